@@ -1,0 +1,170 @@
+#include "app/frame_input.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "document/app_state.h"
+#include "document/document_access.h"
+#include "document/open_document.h"
+#include "view/pane_geometry.h"
+#include "view/pane_view.h"
+
+namespace {
+
+constexpr UINT kDropFileCount = 0xFFFFFFFF;
+
+bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
+
+// Lets the cursor follow Shift without a mouse move.
+void RefreshCursor(HWND frame) {
+  SendMessageW(frame, WM_SETCURSOR, reinterpret_cast<WPARAM>(frame),
+               MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+}
+
+void OnTab(HWND frame) {
+  const HWND focus = GetFocus();
+  if (focus && (focus == g_app.bookmarksTree || focus == g_app.binderTree)) {
+    SetFocus(frame);
+    return;
+  }
+  if (g_app.viewMode == ViewSinglePage) return;
+  SetActivePane(1 - g_app.activePane);
+  RepaintFrame(false);
+}
+
+// L and N: shows the panel when it is hidden, then gives its tree the focus.
+void ShowPanelAndFocus(const bool& shown, void (*toggle)(), HWND tree) {
+  if (!shown) toggle();
+  if (shown && tree) SetFocus(tree);
+}
+
+}  // namespace
+
+bool OnFrameKeyDown(HWND frame, WPARAM key) {
+  const int pane = g_app.activePane;
+  PaneState& state = g_app.panes[pane];
+  const bool ctrl = CtrlDown();
+  switch (key) {
+    case VK_SHIFT:
+      RefreshCursor(frame);
+      return true;
+    case VK_TAB:
+      OnTab(frame);
+      return true;
+    case VK_PRIOR:
+      GoToPage(pane, state.currentPage - 1, 1);
+      return true;
+    case VK_NEXT:
+      GoToPage(pane, state.currentPage + 1, 0);
+      return true;
+    case VK_HOME:
+      GoToPage(pane, 0, 0);
+      return true;
+    case VK_END:
+      GoToPage(pane, GetPanePageCount(pane) - 1, 0);
+      return true;
+    case VK_UP:
+      PanVerticalStep(pane, static_cast<float>(kPanStep));
+      return true;
+    case VK_DOWN:
+      PanVerticalStep(pane, static_cast<float>(-kPanStep));
+      return true;
+    case VK_LEFT:
+      PanHorizontalStep(pane, static_cast<float>(kPanStep));
+      return true;
+    case VK_RIGHT:
+      PanHorizontalStep(pane, static_cast<float>(-kPanStep));
+      return true;
+    case VK_OEM_PLUS:
+    case VK_ADD:
+      ZoomInStep(pane);
+      return true;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT:
+      ZoomOutStep(pane);
+      return true;
+    case VK_F4:
+      if (g_app.viewMode != ViewSinglePage) return false;
+      ToggleStampPanel();
+      return true;
+  }
+  if (ctrl) return false;
+  switch (key) {
+    case 'A':
+      SetPaneZoomMode(pane, ZoomActualSize);
+      return true;
+    case 'C':
+      SetPaneZoomMode(pane, ZoomCustomFit);
+      return true;
+    case 'F':
+      SetPaneZoomMode(pane, ZoomFitPage);
+      return true;
+    case 'W':
+      SetPaneZoomMode(pane, ZoomFitWidth);
+      return true;
+    case 'L':
+      ShowPanelAndFocus(g_app.bindersPanelVisible, ToggleBindersPanel, g_app.binderTree);
+      return true;
+    case 'N':
+      ShowPanelAndFocus(g_app.bookmarksVisible, ToggleBookmarksPanel, g_app.bookmarksTree);
+      return true;
+  }
+  return false;
+}
+
+bool OnFrameKeyUp(HWND frame, WPARAM key) {
+  if (key != VK_SHIFT) return false;
+  RefreshCursor(frame);
+  return true;
+}
+
+float ZoomForSliderPosition(int position) {
+  const float target = kMinZoom * std::pow(1.18f, static_cast<float>(position));
+  return std::clamp(target, kMinZoom, kMaxZoom);
+}
+
+bool OnFrameHScroll(LPARAM lParam) {
+  const HWND source = reinterpret_cast<HWND>(lParam);
+  if (!source || source != g_app.zoomSlider) return false;
+  const int position = static_cast<int>(SendMessageW(source, TBM_GETPOS, 0, 0));
+  const int pane = g_app.activePane;
+  const PaneState& state = g_app.panes[pane];
+  if (!state.pdfPage || state.zoom <= 0) return true;
+  const float target = ZoomForSliderPosition(position);
+  ZoomPaneAroundPoint(pane, target / state.zoom,
+                      static_cast<int>(state.panX + state.bitmapWidth / 2),
+                      static_cast<int>(state.panY + state.bitmapHeight / 2));
+  return true;
+}
+
+DroppedPathResult ReadDroppedPath(HDROP drop, UINT index, std::wstring* path) {
+  path->clear();
+  if (!drop || index >= DragQueryFileW(drop, kDropFileCount, nullptr, 0))
+    return DroppedPathResult::kNone;
+  const UINT length = DragQueryFileW(drop, index, nullptr, 0);
+  if (length == 0) return DroppedPathResult::kNone;
+  std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
+  const UINT copied = DragQueryFileW(drop, index, buffer.data(), length + 1);
+  path->assign(buffer.data(), std::min(copied, length));
+  return length >= MAX_PATH ? DroppedPathResult::kTooLong : DroppedPathResult::kOk;
+}
+
+void OnFrameDropFiles(HWND frame, HDROP drop) {
+  std::wstring path;
+  if (ReadDroppedPath(drop, 0, &path) != DroppedPathResult::kNone) {
+    POINT point = {0, 0};
+    DragQueryPoint(drop, &point);
+    int pane = HitTestPaneAtX(point.x);
+    if (pane < 0) pane = 0;
+    if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
+    SetForegroundWindow(frame);
+    // The open refuses a path of 260 characters or more with its message;
+    // the path reaches it whole.
+    OpenDocumentInPane(path.c_str(), pane, kRegisterOrdinary, true, nullptr);
+  }
+  if (drop) DragFinish(drop);
+}

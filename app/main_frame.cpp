@@ -1,0 +1,500 @@
+#include "app/main_frame.h"
+
+#include <commctrl.h>
+#include <objidl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <gdiplus.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/commands.h"
+#include "app/frame_drags.h"
+#include "app/frame_input.h"
+#include "app/menus.h"
+#include "app/menu_states.h"
+#include "app/startup.h"
+#include "app/ui_seam.h"
+#include "document/app_state.h"
+#include "document/document_access.h"
+#include "document/file_names.h"
+#include "document/open_document.h"
+#include "fpdfview.h"
+#include "settings/settings_file.h"
+#include "view/pane_geometry.h"
+#include "view/pane_view.h"
+
+const wchar_t kMainFrameClass[] = L"BrimvaleWnd";
+const wchar_t kViewerFrameClass[] = L"BrimvaleViewerWnd";
+
+namespace {
+
+constexpr int kPanelHeaderHeight = 20;
+constexpr int kMinHeaderPart = 30;
+constexpr int kMinPanelPart = 60;
+constexpr int kSplitterBand = 3;
+constexpr COLORREF kDividerColor = RGB(40, 40, 40);
+constexpr COLORREF kEdgeColor = RGB(45, 45, 45);
+constexpr UINT kCopyGlobalData = 0x0049;
+
+ULONG_PTR g_gdiplusToken = 0;
+
+// Smallest integer not below ln 25 / ln 1.18: slider position p stands for
+// the zoom 0.2 * 1.18^p.
+int ComputeZoomSliderRange() {
+  return static_cast<int>(std::ceil(std::log(25.0f) / std::log(1.18f)));
+}
+const int g_zoomSliderMax = ComputeZoomSliderRange();
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
+  SetDCBrushColor(dc, color);
+  FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+bool AnyLeftPanelShown() { return g_app.bookmarksVisible || g_app.bindersPanelVisible; }
+
+bool SlotHasDocument(int pane) {
+  if (g_app.viewMode == ViewTwoDocuments) return g_app.panes[pane].document != nullptr;
+  return g_app.document != nullptr;
+}
+
+std::wstring SlotFileName(const wchar_t* path) { return GetFileNamePart(path); }
+
+LRESULT CALLBACK ZoomSliderSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR frame) {
+  switch (message) {
+    case WM_LBUTTONUP:
+    case WM_SETFOCUS:
+      SetFocus(reinterpret_cast<HWND>(frame));
+      break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      return 0;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// The slider's scroll messages go to its parent, the status bar; they are
+// passed on to the frame.
+LRESULT CALLBACK StatusBarSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR, DWORD_PTR frame) {
+  if (message == WM_HSCROLL)
+    return SendMessageW(reinterpret_cast<HWND>(frame), message, wParam, lParam);
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void CreateStatusBar(HWND frame, HINSTANCE instance) {
+  g_app.statusBar = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
+                                    WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CCS_BOTTOM, 0, 0, 0,
+                                    0, frame, nullptr, instance, nullptr);
+  if (!g_app.statusBar) return;
+  SetWindowSubclass(g_app.statusBar, StatusBarSubclassProc, 1, reinterpret_cast<DWORD_PTR>(frame));
+  g_app.zoomSlider = CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | TBS_NOTICKS,
+                                     0, 0, 150, 20, g_app.statusBar,
+                                     reinterpret_cast<HMENU>(IDC_ZOOM_SLIDER), instance, nullptr);
+  if (!g_app.zoomSlider) return;
+  SendMessageW(g_app.zoomSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, g_zoomSliderMax));
+  SendMessageW(g_app.zoomSlider, TBM_SETPAGESIZE, 0, 10);
+  EnableWindow(g_app.zoomSlider, FALSE);
+  SetWindowSubclass(g_app.zoomSlider, ZoomSliderSubclassProc, 1,
+                    reinterpret_cast<DWORD_PTR>(frame));
+}
+
+LRESULT OnCreate(HWND frame) {
+  g_app.mainWindow = frame;
+  Gdiplus::GdiplusStartupInput gdiplusInput;
+  Gdiplus::GdiplusStartup(&g_gdiplusToken, &gdiplusInput, nullptr);
+  FPDF_LIBRARY_CONFIG config = {};
+  config.version = 2;
+  FPDF_InitLibraryWithConfig(&config);
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
+                                                          ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  InitDataFolders();
+  LoadSettings();
+  // A panel is shown only where its window exists; this build has no
+  // bookmarks, binder or stamp panel.
+  if (!g_app.bookmarksTree) g_app.bookmarksVisible = false;
+  if (!g_app.binderTree) g_app.bindersPanelVisible = false;
+  if (!g_app.stampPanel) g_app.stampPanelVisible = false;
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(frame, GWLP_HINSTANCE));
+  CreateStatusBar(frame, instance);
+  // Dropped files may come from processes of lower integrity. The hand-off
+  // message is not let through: only our own instances send it.
+  DragAcceptFiles(frame, TRUE);
+  ChangeWindowMessageFilterEx(frame, WM_DROPFILES, MSGFLT_ALLOW, nullptr);
+  ChangeWindowMessageFilterEx(frame, kCopyGlobalData, MSGFLT_ALLOW, nullptr);
+  BuildMenuBar(frame);
+  UpdateMenuStates();
+  return 0;
+}
+
+void OnSize(HWND frame, int width, int height) {
+  if (g_app.statusBar) SendMessageW(g_app.statusBar, WM_SIZE, 0, 0);
+  int statusHeight = GetStatusBarHeight();
+  int top = g_app.findBarVisible ? kFindBarHeight : 0;
+  if (g_app.findBarVisible && g_app.findBar) MoveWindow(g_app.findBar, 0, 0, width, kFindBarHeight, TRUE);
+  LayoutLeftPanels();
+  if (g_app.stampPanelVisible && g_app.stampPanel && g_app.viewMode == ViewSinglePage)
+    MoveWindow(g_app.stampPanel, width - g_app.stampPanelWidth, top, g_app.stampPanelWidth,
+               height - top - statusHeight, TRUE);
+  UpdateStatusBar();
+  if (frame == g_app.mainWindow && (g_app.panes[0].pdfPage || g_app.panes[1].pdfPage))
+    RefitPanes();
+}
+
+// Closes every document slot; the page of a pane goes before its document.
+void CloseEveryDocument() {
+  for (int pane = 0; pane < 2; pane++) {
+    ReleasePaneBitmap(pane);
+    ClosePanePage(pane);
+  }
+  for (PaneState& pane : g_app.panes) {
+    if (pane.document) FPDF_CloseDocument(pane.document);
+    pane.document = nullptr;
+    pane.pageCount = 0;
+    pane.path[0] = L'\0';
+    pane.modified = false;
+    pane.pageRotations.clear();
+  }
+  if (g_app.document) FPDF_CloseDocument(g_app.document);
+  g_app.document = nullptr;
+  g_app.pageCount = 0;
+  g_app.path[0] = L'\0';
+  g_app.modified = false;
+  g_app.pageRotations.clear();
+}
+
+void OnClose(HWND frame) {
+  if (!g_readOnlyViewer) {
+    int viewers = 0;
+    EnumWindows(CountViewerWindowsEnumProc, reinterpret_cast<LPARAM>(&viewers));
+    if (viewers > 0 &&
+        ShowMessageBox(frame, L"Close All Viewer Windows?", L"Brimvale", MB_YESNO) == IDYES)
+      EnumWindows(CloseViewerWindowsEnumProc, 0);
+  }
+  DestroyWindow(frame);
+}
+
+void OnDestroy() {
+  SaveAllSettings();
+  if (g_app.panelHeaderFont) DeleteObject(g_app.panelHeaderFont);
+  g_app.panelHeaderFont = nullptr;
+  CloseEveryDocument();
+  FPDF_DestroyLibrary();
+  if (g_gdiplusToken) Gdiplus::GdiplusShutdown(g_gdiplusToken);
+  g_gdiplusToken = 0;
+  g_app.mainWindow = nullptr;
+  g_app.statusBar = nullptr;
+  g_app.zoomSlider = nullptr;
+  PostQuitMessage(0);
+}
+
+LRESULT OnCopyData(HWND frame, HWND sender, const COPYDATASTRUCT* data) {
+  std::wstring path;
+  // Only our own instances hand over paths.
+  if (!DecodeHandOff(data, &path) || !IsWindowOfOwnExecutable(sender)) return TRUE;
+  if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
+  SetForegroundWindow(frame);
+  OpenDocumentInPane(path.c_str(), g_app.activePane, kRegisterOrdinary, true, nullptr);
+  return TRUE;
+}
+
+void OnLeftButtonDown(HWND frame, WPARAM keys, int x, int y) {
+  if (GetFocus() != frame) SetFocus(frame);
+  if (BeginFrameDrag(frame, x, y)) return;
+  POINT point = {x, y};
+  if (OpenFromEmptyPaneHint(point)) return;
+  int pane = HitTestPaneAtX(x);
+  if (pane < 0) return;
+  bool changed = pane != g_app.activePane;
+  SetActivePane(pane);
+  if (keys & MK_SHIFT) {
+    BeginPanDrag(pane, x, y);
+    SetCapture(frame);
+    if (g_app.viewMode != ViewSinglePage) RepaintFrame(false);
+  } else if (changed) {
+    RepaintFrame(false);
+  }
+}
+
+}  // namespace
+
+int GetStatusBarHeight() {
+  if (!g_app.statusBar) return 0;
+  RECT r;
+  GetWindowRect(g_app.statusBar, &r);
+  return r.bottom - r.top;
+}
+
+void RepaintFrame(bool erase) {
+  if (g_app.mainWindow) InvalidateRect(g_app.mainWindow, nullptr, erase ? TRUE : FALSE);
+}
+
+bool GetLeftPanelSplitterRange(int* top, int* bottom) {
+  if (!g_app.mainWindow || !g_app.bookmarksVisible || !g_app.bindersPanelVisible) return false;
+  RECT client;
+  GetClientRect(g_app.mainWindow, &client);
+  int columnTop = g_app.findBarVisible ? kFindBarHeight : 0;
+  int b = client.bottom - GetStatusBarHeight();
+  int s = static_cast<int>(static_cast<float>(b - columnTop) * g_app.leftPanelSplit + 0.5f);
+  int splitterTop = columnTop + s - 1;
+  if (splitterTop < columnTop + kMinPanelPart) splitterTop = columnTop + kMinPanelPart;
+  int lowerTop = splitterTop + kSplitterBand;
+  if (lowerTop > b - kMinPanelPart) lowerTop = b - kMinPanelPart;
+  if (top) *top = lowerTop - kSplitterBand;
+  if (bottom) *bottom = lowerTop;
+  return true;
+}
+
+void LayoutLeftPanels() {
+  if (!g_app.mainWindow || !AnyLeftPanelShown()) return;
+  RECT client;
+  GetClientRect(g_app.mainWindow, &client);
+  int top = g_app.findBarVisible ? kFindBarHeight : 0;
+  int bottom = client.bottom - GetStatusBarHeight();
+  int width = g_app.leftPanelWidth;
+  auto place = [&](HWND header, HWND tree, int partTop, int partBottom) {
+    int p = partBottom - partTop;
+    if (p < 0) p = 0;
+    int headerHeight = p >= kMinHeaderPart ? kPanelHeaderHeight : 0;
+    if (header) MoveWindow(header, 0, partTop, width, headerHeight, TRUE);
+    if (tree) MoveWindow(tree, 0, partTop + headerHeight, width, p - headerHeight, TRUE);
+  };
+  int upperBottom, lowerTop;
+  if (GetLeftPanelSplitterRange(&upperBottom, &lowerTop)) {
+    place(g_app.bookmarksHeader, g_app.bookmarksTree, top, upperBottom);
+    place(g_app.binderHeader, g_app.binderTree, lowerTop, bottom);
+  } else if (g_app.bookmarksVisible) {
+    place(g_app.bookmarksHeader, g_app.bookmarksTree, top, bottom);
+  } else {
+    place(g_app.binderHeader, g_app.binderTree, top, bottom);
+  }
+}
+
+void RelayoutMainWindow() {
+  if (!g_app.mainWindow) return;
+  RECT client;
+  GetClientRect(g_app.mainWindow, &client);
+  SendMessageW(g_app.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  RefitPanes();
+}
+
+void UpdateStatusBar() {
+  if (!g_app.statusBar) return;
+  RECT client;
+  GetClientRect(g_app.statusBar, &client);
+  int w = client.right;
+  int parts[4] = {88, 238, w - 220 > 318 ? w - 220 : 318, -1};
+  SendMessageW(g_app.statusBar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
+  const PaneState& active = g_app.panes[g_app.activePane];
+  wchar_t text[96];
+  swprintf(text, 96, L"  Zoom: %d%%", static_cast<int>(active.zoom * 100.0f + 0.5f));
+  SendMessageW(g_app.statusBar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+  SendMessageW(g_app.statusBar, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(L""));
+  if (g_app.zoomSlider) {
+    MoveWindow(g_app.zoomSlider, 90, 2, 146, GetStatusBarHeight() - 4, TRUE);
+    bool enabled = active.pdfPage != nullptr;
+    EnableWindow(g_app.zoomSlider, enabled);
+    if (enabled) {
+      int position =
+          static_cast<int>(std::log(active.zoom / 0.2f) / std::log(1.18f) + 0.5f);
+      SendMessageW(g_app.zoomSlider, TBM_SETPOS, TRUE, position);
+    }
+  }
+  text[0] = L'\0';
+  if (SlotHasDocument(g_app.activePane)) {
+    const PaneState& p0 = g_app.panes[0];
+    const PaneState& p1 = g_app.panes[1];
+    switch (g_app.viewMode) {
+      case ViewSinglePage:
+        swprintf(text, 96, L"\t\tPage %d of %d  ", p0.currentPage + 1, g_app.pageCount);
+        break;
+      case ViewBook:
+      case ViewIndependentPages:
+        swprintf(text, 96, L"\t\tL:%d  R:%d  of %d  ", p0.currentPage + 1, p1.currentPage + 1,
+                 g_app.pageCount);
+        break;
+      case ViewTwoDocuments:
+        swprintf(text, 96, L"\t\tL:%d/%d  R:%d/%d  ", p0.currentPage + 1, p0.pageCount,
+                 p1.currentPage + 1, p1.pageCount);
+        break;
+    }
+  }
+  SendMessageW(g_app.statusBar, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(text));
+}
+
+void UpdateWindowTitle() {
+  if (!g_app.mainWindow) return;
+  std::wstring title = g_readOnlyViewer ? L"Brimvale - Viewer (Read-Only)" : L"Brimvale";
+  bool any = g_app.document || g_app.panes[0].document || g_app.panes[1].document;
+  if (any) {
+    if (g_app.viewMode == ViewTwoDocuments) {
+      title += L" - " + SlotFileName(g_app.panes[0].path) + L" | " +
+               SlotFileName(g_app.panes[1].path);
+    } else {
+      title += L" - " + SlotFileName(g_app.path);
+    }
+  }
+  SetWindowTextW(g_app.mainWindow, title.c_str());
+}
+
+void SetActivePane(int pane) {
+  if (pane == g_app.activePane || pane < 0 || pane > 1) return;
+  g_app.activePane = pane;
+  UpdateStatusBar();
+  UpdateMenuStates();
+}
+
+static void AfterPanelToggle() {
+  if (!g_app.mainWindow) return;
+  RECT client;
+  GetClientRect(g_app.mainWindow, &client);
+  SendMessageW(g_app.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  RefitPanes();
+}
+
+void ToggleBookmarksPanel() {
+  g_app.bookmarksVisible = !g_app.bookmarksVisible;
+  int show = g_app.bookmarksVisible ? SW_SHOW : SW_HIDE;
+  if (g_app.bookmarksHeader) ShowWindow(g_app.bookmarksHeader, show);
+  if (g_app.bookmarksTree) ShowWindow(g_app.bookmarksTree, show);
+  AfterPanelToggle();
+}
+
+void ToggleBindersPanel() {
+  g_app.bindersPanelVisible = !g_app.bindersPanelVisible;
+  int show = g_app.bindersPanelVisible ? SW_SHOW : SW_HIDE;
+  if (g_app.binderHeader) ShowWindow(g_app.binderHeader, show);
+  if (g_app.binderTree) ShowWindow(g_app.binderTree, show);
+  AfterPanelToggle();
+  UpdateMenuStates();
+}
+
+void ToggleStampPanel() {
+  g_app.stampPanelVisible = !g_app.stampPanelVisible;
+  if (g_app.stampPanel) ShowWindow(g_app.stampPanel, g_app.stampPanelVisible ? SW_SHOW : SW_HIDE);
+  AfterPanelToggle();
+  UpdateMenuStates();
+}
+
+void PaintMainFrame(HWND frame) {
+  PAINTSTRUCT ps;
+  HDC target = BeginPaint(frame, &ps);
+  RECT client;
+  GetClientRect(frame, &client);
+  int width = client.right > 0 ? client.right : 1;
+  int height = client.bottom > 0 ? client.bottom : 1;
+  HDC dc = CreateCompatibleDC(target);
+  HBITMAP buffer = CreateCompatibleBitmap(target, width, height);
+  HGDIOBJ old = SelectObject(dc, buffer);
+  int statusHeight = GetStatusBarHeight();
+  int bottom = client.bottom - statusHeight;
+  RECT rect;
+  GetPaneRect(&rect, 0);
+  PaintPane(dc, 0, rect);
+  if (g_app.viewMode != ViewSinglePage) {
+    GetPaneRect(&rect, 1);
+    PaintPane(dc, 1, rect);
+    int x = GetPaneDividerX();
+    FillSolid(dc, RECT{x, 0, x + kPaneDividerWidth, bottom}, kDividerColor);
+  }
+  if (AnyLeftPanelShown())
+    FillSolid(dc, RECT{g_app.leftPanelWidth, 0, g_app.leftPanelWidth + kSplitterGap, bottom},
+              kEdgeColor);
+  int splitTop, splitBottom;
+  if (GetLeftPanelSplitterRange(&splitTop, &splitBottom))
+    FillSolid(dc, RECT{0, splitTop, g_app.leftPanelWidth, splitBottom}, kEdgeColor);
+  if (g_app.stampPanelVisible && g_app.viewMode == ViewSinglePage) {
+    int right = client.right;
+    FillSolid(dc,
+              RECT{right - g_app.stampPanelWidth - kSplitterGap, 0, right - g_app.stampPanelWidth,
+                   bottom},
+              kEdgeColor);
+  }
+  BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  SelectObject(dc, old);
+  DeleteObject(buffer);
+  DeleteDC(dc);
+  EndPaint(frame, &ps);
+}
+
+LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(window);
+    case WM_DESTROY:
+      OnDestroy();
+      return 0;
+    case WM_SIZE:
+      OnSize(window, LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_PAINT:
+      PaintMainFrame(window);
+      return 0;
+    case WM_CLOSE:
+      OnClose(window);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_COPYDATA:
+      return OnCopyData(window, reinterpret_cast<HWND>(wParam),
+                        reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_COMMAND:
+      OnCommand(window, LOWORD(wParam));
+      return 0;
+    case WM_INITMENUPOPUP:
+      OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
+      return 0;
+    case WM_MENUSELECT:
+      UpdateStatusBar();
+      return 0;
+    case WM_LBUTTONDOWN:
+      OnLeftButtonDown(window, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return 0;
+    case WM_MOUSEMOVE:
+      if (MoveFrameDrag(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
+      OnPanDragMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      if (EndFrameDrag()) return 0;
+      if (EndPanDrags()) ReleaseCapture();
+      return 0;
+    case WM_CAPTURECHANGED:
+      // A drag ends whenever the capture goes, not only on button-up.
+      OnFrameCaptureChanged(window, reinterpret_cast<HWND>(lParam));
+      EndPanDrags();
+      return 0;
+    case WM_SETCURSOR:
+      if (OnFrameSetCursor(window, wParam, lParam)) return TRUE;
+      break;
+    case WM_KEYDOWN:
+      OnFrameKeyDown(window, wParam);
+      return 0;
+    case WM_KEYUP:
+      OnFrameKeyUp(window, wParam);
+      return 0;
+    case WM_HSCROLL:
+      OnFrameHScroll(lParam);
+      return 0;
+    case WM_DROPFILES:
+      OnFrameDropFiles(window, reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case WM_MBUTTONDOWN:
+      OnMiddleButtonDown(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      SetCapture(window);
+      return 0;
+    case WM_MBUTTONUP:
+      OnMiddleButtonUp(window);
+      ReleaseCapture();
+      return 0;
+    case WM_MOUSEWHEEL:
+      OnFrameMouseWheel(window, wParam, lParam);
+      return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}

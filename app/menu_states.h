@@ -1,0 +1,8 @@
+// Grey and check states of the menu bar.
+#ifndef BRIMVALE_APP_MENU_STATES_H_
+#define BRIMVALE_APP_MENU_STATES_H_
+
+// Recomputes every menu item's state from the application state.
+void UpdateMenuStates();
+
+#endif

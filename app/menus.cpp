@@ -1,0 +1,215 @@
+#include "app/menus.h"
+
+#include <cwchar>
+#include <string>
+
+#include "app/commands.h"
+#include "app/main_frame.h"
+#include "app/menu_states.h"
+#include "app/startup.h"
+#include "app/ui_seam.h"
+#include "document/app_state.h"
+#include "document/document_access.h"
+#include "document/file_names.h"
+#include "document/open_document.h"
+#include "settings/settings.h"
+#include "view/pane_geometry.h"
+#include "view/pane_view.h"
+
+namespace {
+
+enum MenuPosition { kFileMenu = 0, kViewMenu = 1, kModeMenu = 2 };
+
+void Append(HMENU menu, int id, const wchar_t* label) { AppendMenuW(menu, MF_STRING, id, label); }
+void Separator(HMENU menu) { AppendMenuW(menu, MF_SEPARATOR, 0, nullptr); }
+
+HMENU Popup(HMENU bar, int position) {
+  return bar ? GetSubMenu(bar, position) : nullptr;
+}
+
+const wchar_t* ActiveSlotPath() {
+  return g_app.viewMode == ViewTwoDocuments ? g_app.panes[g_app.activePane].path : g_app.path;
+}
+
+void CheckOnly(HMENU menu, int first, int last, int checked) {
+  for (int id = first; id <= last; id++)
+    CheckMenuItem(menu, id, MF_BYCOMMAND | (id == checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void OpenActiveInSeparateViewer() {
+  const wchar_t* path = ActiveSlotPath();
+  if (!*path) return;
+  if (!OpenInSeparateViewer(path))
+    ShowMessageBox(g_app.mainWindow, L"Could not open a separate viewer window.", L"Brimvale",
+                   MB_OK);
+}
+
+}  // namespace
+
+static constexpr int kMaxRecentEntries = 10;
+
+static void AppendRecentDocuments(HMENU file) {
+  const auto& recent = g_settings.recentFiles;
+  if (!g_settings.recentFilesEnabled || recent.empty()) {
+    AppendMenuW(file, MF_STRING | MF_GRAYED, 0, L"Recent &Documents");
+    return;
+  }
+  HMENU submenu = CreatePopupMenu();
+  for (int i = 0; i < static_cast<int>(recent.size()) && i < kMaxRecentEntries; i++) {
+    wchar_t label[MAX_PATH + 16];
+    swprintf(label, MAX_PATH + 16, L"&%d  %ls", i + 1, GetFileNamePart(recent[i].c_str()));
+    Append(submenu, IDM_FILE_RECENT_BASE + i, label);
+  }
+  AppendMenuW(file, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), L"Recent &Documents");
+}
+
+static void OpenRecentFile(int index) {
+  if (index < 0 || index >= static_cast<int>(g_settings.recentFiles.size())) return;
+  // A copy: opening removes the path from the list.
+  std::wstring path = g_settings.recentFiles[index];
+  OpenDocumentInPane(path.c_str(), g_app.activePane, kRegisterOrdinary, true, nullptr);
+}
+
+void BuildFileMenu(HMENU file) {
+  while (GetMenuItemCount(file) > 0) DeleteMenu(file, 0, MF_BYPOSITION);
+  Append(file, IDM_FILE_OPEN, L"&Open...\tCtrl+O");
+  Append(file, IDM_FILE_OPEN_SEPARATE_VIEWER, L"Open in Separate &Viewer");
+  AppendRecentDocuments(file);
+  Separator(file);
+  Append(file, IDM_FILE_PREV_IN_FOLDER, L"&Previous in Folder\tCtrl+[");
+  Append(file, IDM_FILE_NEXT_IN_FOLDER, L"&Next in Folder\tCtrl+]");
+  Separator(file);
+  Append(file, IDM_FILE_EXIT, L"E&xit");
+}
+
+void BuildMenuBar(HWND frame) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  BuildFileMenu(file);
+  HMENU view = CreatePopupMenu();
+  Append(view, IDM_VIEW_ZOOM_IN, L"Zoom &In\t+");
+  Append(view, IDM_VIEW_ZOOM_OUT, L"Zoom &Out\t-");
+  Separator(view);
+  Append(view, IDM_VIEW_FIT_PAGE, L"&Fit Page\tF");
+  Append(view, IDM_VIEW_FIT_WIDTH, L"Fit &Width\tW");
+  Append(view, IDM_VIEW_ACTUAL_SIZE, L"&Actual Size (100%)\tA");
+  Append(view, IDM_VIEW_CUSTOM_FIT, L"&Custom Fit\tC");
+  Separator(view);
+  Append(view, IDM_VIEW_PAN_SCROLL, L"Pa&n Scroll\tCtrl+N");
+  Separator(view);
+  Append(view, IDM_VIEW_EQUAL_PANES, L"&Equal Panes\tCtrl+\\");
+  if (g_readOnlyViewer) {
+    Separator(view);
+    Append(view, IDM_VIEW_REFRESH_FROM_SOURCE, L"&Refresh from Source");
+  }
+  HMENU mode = CreatePopupMenu();
+  Append(mode, IDM_MODE_SINGLE_PAGE, L"&Single Page\tF5");
+  Append(mode, IDM_MODE_BOOK, L"&Book\tF6");
+  Append(mode, IDM_MODE_INDEPENDENT_PAGES, L"&Independent Pages\tF7");
+  Append(mode, IDM_MODE_TWO_DOCUMENTS, L"&Two Documents\tF8");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(mode), L"&Mode");
+  SetMenu(frame, bar);
+}
+
+void OnInitMenuPopup(HMENU popup) {
+  HMENU bar = g_app.mainWindow ? GetMenu(g_app.mainWindow) : nullptr;
+  if (popup && popup == Popup(bar, kFileMenu)) {
+    BuildFileMenu(popup);
+    UINT state = GetPaneDocument(g_app.activePane) ? MF_ENABLED : MF_GRAYED;
+    for (int id : {IDM_FILE_PREV_IN_FOLDER, IDM_FILE_NEXT_IN_FOLDER, IDM_FILE_OPEN_SEPARATE_VIEWER})
+      EnableMenuItem(popup, id, MF_BYCOMMAND | state);
+  }
+  DisableEditingMenusInViewer();
+}
+
+void UpdateMenuStates() {
+  HMENU bar = g_app.mainWindow ? GetMenu(g_app.mainWindow) : nullptr;
+  if (!bar) return;
+  CheckOnly(bar, IDM_MODE_SINGLE_PAGE, IDM_MODE_TWO_DOCUMENTS,
+            IDM_MODE_SINGLE_PAGE + g_app.viewMode);
+  EnableMenuItem(bar, IDM_VIEW_EQUAL_PANES,
+                 MF_BYCOMMAND | (g_app.viewMode == ViewSinglePage ? MF_GRAYED : MF_ENABLED));
+  static const int kZoomCommands[4] = {IDM_VIEW_FIT_PAGE, IDM_VIEW_FIT_WIDTH, IDM_VIEW_ACTUAL_SIZE,
+                                       IDM_VIEW_CUSTOM_FIT};
+  int zoomMode = g_app.panes[g_app.activePane].zoomMode;
+  for (int i = 0; i < 4; i++)
+    CheckMenuItem(bar, kZoomCommands[i],
+                  MF_BYCOMMAND | (i == zoomMode ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(bar, IDM_VIEW_PAN_SCROLL,
+                MF_BYCOMMAND | (g_app.panScroll ? MF_CHECKED : MF_UNCHECKED));
+  DisableEditingMenusInViewer();
+}
+
+bool IsCommandRefusedInViewer(int id) {
+  switch (id) {
+    case IDM_EDIT_ROTATE_DOCUMENT:
+    case IDM_EDIT_ROTATE_PAGE:
+    case IDM_VIEW_ANNOTATION_PANEL:
+    case IDM_FILE_SAVE:
+    case IDM_FILE_SAVE_AS:
+    case IDM_EDIT_SETTINGS:
+    case IDM_EDIT_FLATTEN_ANNOTATIONS:
+    case IDM_EDIT_DISCARD_CHANGES:
+    case IDM_EDIT_DELETE_PAGE:
+    case IDM_EDIT_REMOVE_ALL_ANNOTATIONS:
+    case IDM_EDIT_INSERT_ABOVE:
+    case IDM_EDIT_INSERT_BELOW:
+    case IDM_CTX_HIGHLIGHT_SELECTION:
+    case IDM_CTX_STRIKETHROUGH_SELECTION:
+    case IDM_CTX_REMOVE_MARKUP:
+    case IDM_CTX_EDIT_NOTE:
+    case IDM_EDIT_MARK_UP:
+    case IDM_CTX_EDIT_TEXT_OBJECT:
+      return true;
+  }
+  return false;
+}
+
+void DisableEditingMenusInViewer() {
+  if (!g_readOnlyViewer || !g_app.mainWindow) return;
+  HMENU bar = GetMenu(g_app.mainWindow);
+  if (!bar) return;
+  for (int id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_FILE_SAVE_ALL, IDM_FILE_DISCARD_ALL,
+                 IDM_EDIT_FLATTEN_ANNOTATIONS, IDM_EDIT_DELETE_PAGE, IDM_EDIT_REMOVE_ALL_ANNOTATIONS,
+                 IDM_EDIT_INSERT_ABOVE, IDM_EDIT_INSERT_BELOW, IDM_EDIT_MARK_UP,
+                 IDM_EDIT_DISCARD_CHANGES, IDM_EDIT_SETTINGS, IDM_VIEW_ANNOTATION_PANEL,
+                 IDM_EDIT_ROTATE_DOCUMENT, IDM_EDIT_ROTATE_PAGE, IDM_FILE_OPEN_SEPARATE_VIEWER})
+    EnableMenuItem(bar, id, MF_BYCOMMAND | MF_GRAYED);
+}
+
+void OnCommand(HWND frame, int id) {
+  if (g_readOnlyViewer && IsCommandRefusedInViewer(id)) return;
+  if (id >= IDM_FILE_RECENT_BASE && id < IDM_FILE_RECENT_BASE + kMaxRecentEntries) {
+    OpenRecentFile(id - IDM_FILE_RECENT_BASE);
+    return;
+  }
+  int pane = g_app.activePane;
+  switch (id) {
+    case IDM_FILE_OPEN: OpenFilesWithDialog(pane); break;
+    case IDM_FILE_PREV_IN_FOLDER: OpenAdjacentPdfInFolder(-1); break;
+    case IDM_FILE_NEXT_IN_FOLDER: OpenAdjacentPdfInFolder(+1); break;
+    case IDM_FILE_OPEN_SEPARATE_VIEWER: OpenActiveInSeparateViewer(); break;
+    case IDM_FILE_EXIT: SendMessageW(frame, WM_CLOSE, 0, 0); break;
+    case IDM_VIEW_ZOOM_IN: ZoomInStep(pane); break;
+    case IDM_VIEW_ZOOM_OUT: ZoomOutStep(pane); break;
+    case IDM_VIEW_FIT_PAGE: SetPaneZoomMode(pane, ZoomFitPage); break;
+    case IDM_VIEW_FIT_WIDTH: SetPaneZoomMode(pane, ZoomFitWidth); break;
+    case IDM_VIEW_ACTUAL_SIZE: SetPaneZoomMode(pane, ZoomActualSize); break;
+    case IDM_VIEW_CUSTOM_FIT: SetPaneZoomMode(pane, ZoomCustomFit); break;
+    case IDM_VIEW_EQUAL_PANES:
+      g_app.paneDividerPos = 0;
+      RefitPanes();
+      break;
+    case IDM_VIEW_PAN_SCROLL:
+      g_app.panScroll = !g_app.panScroll;
+      UpdateMenuStates();
+      break;
+    case IDM_VIEW_REFRESH_FROM_SOURCE: ReloadViewerDocumentKeepView(); break;
+    case IDM_MODE_SINGLE_PAGE: SetViewMode(ViewSinglePage); break;
+    case IDM_MODE_BOOK: SetViewMode(ViewBook); break;
+    case IDM_MODE_INDEPENDENT_PAGES: SetViewMode(ViewIndependentPages); break;
+    case IDM_MODE_TWO_DOCUMENTS: SetViewMode(ViewTwoDocuments); break;
+  }
+}

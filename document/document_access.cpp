@@ -1,0 +1,206 @@
+#include "document/document_access.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <cwchar>
+#include <iterator>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/ui_seam.h"
+#include "document/app_state.h"
+#include "document/file_names.h"
+#include "document/path_keys.h"
+#include "fpdf_text.h"
+
+namespace {
+
+bool IsTwoDocuments() { return g_app.viewMode == ViewTwoDocuments; }
+
+// The display path of the pane's slot.
+const wchar_t* GetPanePath(int pane) {
+  return IsTwoDocuments() ? g_app.panes[pane].path : g_app.path;
+}
+
+// Closes a kernel handle when it goes out of scope.
+class ScopedFileHandle {
+ public:
+  explicit ScopedFileHandle(HANDLE handle) : handle_(handle) {}
+  ~ScopedFileHandle() { Close(); }
+  ScopedFileHandle(const ScopedFileHandle&) = delete;
+  ScopedFileHandle& operator=(const ScopedFileHandle&) = delete;
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void Close() {
+    if (valid()) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+bool IsInAnySlot(FPDF_DOCUMENT document) {
+  return document == g_app.document || document == g_app.panes[0].document ||
+         document == g_app.panes[1].document;
+}
+
+// Frees the buffers of documents that no slot holds any more.
+void PruneViewerDocumentBuffers() {
+  for (auto it = g_viewerDocumentBuffers.begin(); it != g_viewerDocumentBuffers.end();) {
+    if (IsInAnySlot(it->first))
+      ++it;
+    else
+      it = g_viewerDocumentBuffers.erase(it);
+  }
+}
+
+FPDF_DOCUMENT LoadFromPath(const wchar_t* path) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return nullptr;
+  std::string utf8(static_cast<size_t>(size), '\0');
+  if (WideCharToMultiByte(CP_UTF8, 0, path, -1, utf8.data(), size, nullptr, nullptr) <= 0)
+    return nullptr;
+  return FPDF_LoadDocument(utf8.c_str(), nullptr);
+}
+
+// A viewer reads the file whole so that it keeps no handle on it: the file
+// may be replaced or deleted while it is shown.
+FPDF_DOCUMENT LoadIntoMemory(const wchar_t* path) {
+  PruneViewerDocumentBuffers();
+  ScopedFileHandle file(CreateFileW(path, GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return nullptr;
+  LARGE_INTEGER size = {};
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 2147483647)
+    return nullptr;
+  std::vector<unsigned char> buffer;
+  try {
+    buffer.resize(static_cast<size_t>(size.QuadPart));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  DWORD read = 0;
+  const BOOL ok =
+      ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr);
+  file.Close();
+  if (!ok || read < buffer.size()) return nullptr;
+  FPDF_DOCUMENT document =
+      FPDF_LoadMemDocument(buffer.data(), static_cast<int>(buffer.size()), nullptr);
+  if (!document) return nullptr;
+  g_viewerDocumentBuffers[document] = std::move(buffer);
+  return document;
+}
+
+}  // namespace
+
+FPDF_DOCUMENT GetPaneDocument(int pane) {
+  return IsTwoDocuments() ? g_app.panes[pane].document : g_app.document;
+}
+
+int GetPanePageCount(int pane) {
+  return IsTwoDocuments() ? g_app.panes[pane].pageCount : g_app.pageCount;
+}
+
+bool* GetPaneModifiedFlag(int pane) {
+  return IsTwoDocuments() ? &g_app.panes[pane].modified : &g_app.modified;
+}
+
+FPDF_DOCUMENT LoadPdfDocument(const wchar_t* path) {
+  if (!path) return nullptr;
+  return g_readOnlyViewer ? LoadIntoMemory(path) : LoadFromPath(path);
+}
+
+void ReportPdfOpenError() {
+  wchar_t text[256];
+  std::swprintf(text, std::size(text), L"Could not open PDF.\n(PDFium error %lu)",
+                FPDF_GetLastError());
+  ShowMessageBox(g_app.mainWindow, text, L"Brimvale", MB_ICONERROR | MB_OK);
+}
+
+void LoadPanePage(int pane, int pageIndex) {
+  FPDF_DOCUMENT document = GetPaneDocument(pane);
+  if (!document) return;
+  ClosePanePage(pane);
+  PaneState& state = g_app.panes[pane];
+  int page = pageIndex;
+  const int last = GetPanePageCount(pane) - 1;
+  if (page > last) page = last;
+  if (page < 1) page = 0;
+  state.currentPage = page;
+  state.pdfPage = FPDF_LoadPage(document, page);
+  if (state.pdfPage) state.textPage = FPDFText_LoadPage(state.pdfPage);
+}
+
+void ClosePanePage(int pane) {
+  PaneState& state = g_app.panes[pane];
+  if (state.textPage) FPDFText_ClosePage(state.textPage);
+  state.textPage = nullptr;
+  if (state.pdfPage) FPDF_ClosePage(state.pdfPage);
+  state.pdfPage = nullptr;
+}
+
+void ReleasePaneBitmap(int pane) {
+  PaneState& state = g_app.panes[pane];
+  if (state.bitmap) DeleteObject(state.bitmap);
+  state.bitmap = nullptr;
+  state.bitmapWidth = 0;
+  state.bitmapHeight = 0;
+}
+
+HRESULT GetAppDataFolder(wchar_t* buffer, size_t capacity) {
+  if (!buffer || capacity == 0) return E_INVALIDARG;
+  buffer[0] = L'\0';
+  PWSTR known = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known);
+  if (FAILED(result) || !known) {
+    CoTaskMemFree(known);
+    return FAILED(result) ? result : E_FAIL;
+  }
+  std::wstring folder(known);
+  CoTaskMemFree(known);
+  if (folder.empty() || folder.back() != L'\\') folder += L'\\';
+  folder += L"Brimvale";
+  // Room for the folder, its backslash and the terminator.
+  if (folder.size() + 2 > capacity) return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  folder += L'\\';
+  std::wmemcpy(buffer, folder.c_str(), folder.size() + 1);
+  return result;
+}
+
+void InitDataFolders() {
+  wchar_t* const fields[] = {g_app.stampsFolder, g_app.bindersFolder, g_app.shelfFolder};
+  const wchar_t* const names[] = {L"Stamps", L"Binders", L"Shelve"};
+  for (wchar_t* field : fields) field[0] = L'\0';
+  wchar_t base[MAX_PATH];
+  if (FAILED(GetAppDataFolder(base, MAX_PATH))) return;
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    std::wstring folder = std::wstring(base) + names[i];
+    // A folder too long for its field stays unknown, like an unknown data folder.
+    if (folder.size() + 2 > MAX_PATH) continue;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    folder += L'\\';
+    std::wmemcpy(fields[i], folder.c_str(), folder.size() + 1);
+  }
+}
+
+const wchar_t* GetActiveDocumentFileName() {
+  const wchar_t* path = GetPanePath(g_app.activePane);
+  if (!path[0]) return nullptr;
+  return GetFileNamePart(path);
+}
+
+bool IsPathOpen(const wchar_t* path) {
+  if (!path) return false;
+  const auto matches = [path](FPDF_DOCUMENT document, const wchar_t* slotPath) {
+    return document && slotPath[0] && PathsEqualIgnoreCase(path, slotPath);
+  };
+  if (IsTwoDocuments())
+    return matches(g_app.panes[0].document, g_app.panes[0].path) ||
+           matches(g_app.panes[1].document, g_app.panes[1].path);
+  return matches(g_app.document, g_app.path);
+}

@@ -1,0 +1,68 @@
+// Which document a pane shows, loading documents and pages through the
+// engine, and the per-user data folders. UI thread only; a pane is 0 or 1.
+#ifndef BRIMVALE_DOCUMENT_DOCUMENT_ACCESS_H_
+#define BRIMVALE_DOCUMENT_DOCUMENT_ACCESS_H_
+
+#include <windows.h>
+
+#include <cstddef>
+
+#include "fpdfview.h"
+
+// Slot rule: in Two Documents each pane uses its own slot, otherwise both
+// panes use the shared slot of g_app.
+
+// The document the pane shows; null when its slot is empty. The slot keeps
+// ownership.
+FPDF_DOCUMENT GetPaneDocument(int pane);
+
+// The page count of the pane's slot.
+int GetPanePageCount(int pane);
+
+// The modified flag of the pane's slot, for reading and setting. Never null.
+bool* GetPaneModifiedFlag(int pane);
+
+// Opens a PDF file. A read-only viewer process reads the whole file into
+// memory first (kept in g_viewerDocumentBuffers) and keeps no handle on the
+// file. Returns null when the file cannot be opened or parsed; shows
+// nothing (the caller reports with ReportPdfOpenError). The caller closes
+// the document with FPDF_CloseDocument.
+FPDF_DOCUMENT LoadPdfDocument(const wchar_t* path);
+
+// Tells the user, owned by g_app.mainWindow, the engine's last error.
+void ReportPdfOpenError();
+
+// Loads page pageIndex (clamped to the document) of the pane's document
+// and its text page into the pane, closing the page shown before. Does
+// nothing when the pane's slot has no document. A page the engine cannot
+// load leaves the pane without a page, currentPage set. The bitmap is not
+// touched.
+void LoadPanePage(int pane, int pageIndex);
+
+// Closes the pane's text page, then its page; both become null.
+void ClosePanePage(int pane);
+
+// Deletes the pane's page bitmap if any; bitmap null, its size 0.
+void ReleasePaneBitmap(int pane);
+
+// Fills buffer (capacity characters, 260 in practice) with the per-user
+// data folder, "<Local AppData>\Brimvale\", and creates that folder. Returns
+// the result of the known-folder query; on failure, or when the path does
+// not fit, the buffer is empty and the result a failure code.
+HRESULT GetAppDataFolder(wchar_t* buffer, size_t capacity);
+
+// Fills g_app.stampsFolder, bindersFolder and shelfFolder with the data
+// folder's "Stamps\", "Binders\" and "Shelve\" and creates those folders.
+// Leaves all three empty when the data folder cannot be determined.
+void InitDataFolders();
+
+// The file-name part of the active document's path (pointing into g_app),
+// or null when that path is empty.
+const wchar_t* GetActiveDocumentFileName();
+
+// True when path equals, with A to Z folded, the path of an open document:
+// in Two Documents either pane slot that has a document and a path,
+// otherwise the shared slot when it has a document and a path.
+bool IsPathOpen(const wchar_t* path);
+
+#endif  // BRIMVALE_DOCUMENT_DOCUMENT_ACCESS_H_

@@ -1,0 +1,325 @@
+#include "document/open_document.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <utility>
+
+#include "app/main_frame.h"
+#include "app/menu_states.h"
+#include "app/ui_seam.h"
+#include "document/app_state.h"
+#include "document/close_prompt.h"
+#include "document/document_access.h"
+#include "document/file_names.h"
+#include "document/path_keys.h"
+#include "settings/settings_file.h"
+#include "view/pane_view.h"
+
+namespace {
+
+constexpr wchar_t kCaption[] = L"Brimvale";
+
+bool IsTwoDocuments() { return g_app.viewMode == ViewTwoDocuments; }
+
+// The display path of the active pane's slot.
+const wchar_t* GetActivePath() {
+  return IsTwoDocuments() ? g_app.panes[g_app.activePane].path : g_app.path;
+}
+
+// Both arguments hold fewer than MAX_PATH characters.
+void CopyPath(wchar_t (&target)[MAX_PATH], const wchar_t* source) {
+  std::wcsncpy(target, source, MAX_PATH - 1);
+  target[MAX_PATH - 1] = L'\0';
+}
+
+bool IsTooLong(const wchar_t* path) { return std::wcslen(path) >= MAX_PATH; }
+
+void ClearPaneOfPage(int pane) {
+  ReleasePaneBitmap(pane);
+  ClosePanePage(pane);
+}
+
+void CloseSharedDocument() {
+  if (g_app.document) FPDF_CloseDocument(g_app.document);
+  g_app.document = nullptr;
+  g_app.pageCount = 0;
+  g_app.path[0] = L'\0';
+  g_app.modified = false;
+  g_app.pageRotations.clear();
+}
+
+// Empties a pane's own slot, closing its document.
+void EmptyPaneSlot(int pane) {
+  PaneState& state = g_app.panes[pane];
+  if (state.document) FPDF_CloseDocument(state.document);
+  state.document = nullptr;
+  state.pageCount = 0;
+  state.path[0] = L'\0';
+  state.modified = false;
+  state.pageRotations.clear();
+}
+
+// The question about the inactive pane's document in Two Documents. False
+// when the document must stay.
+bool MayReplaceInactivePaneDocument(int pane) {
+  if (!IsPaneDocumentModified(pane)) return true;
+  const std::wstring text = L"Document \"" + std::wstring(GetFileNamePart(g_app.panes[pane].path)) +
+                            L"\" has unsaved changes.\n\nSave them before replacing it?";
+  // Only No lets the open go on: there is no saving yet, so Yes ends like a
+  // save that failed.
+  return ShowMessageBox(g_app.mainWindow, text.c_str(), kCaption, MB_YESNOCANCEL) == IDNO;
+}
+
+// One pane of Two Documents opens the file the other pane shows: both come
+// to share that document in Independent Pages.
+void ShareOtherPaneDocument(int pane) {
+  const int other = 1 - pane;
+  PaneState& self = g_app.panes[pane];
+  PaneState& source = g_app.panes[other];
+  ClearPaneOfPage(pane);
+  EmptyPaneSlot(pane);
+
+  g_app.document = source.document;
+  g_app.pageCount = source.pageCount;
+  CopyPath(g_app.path, source.path);
+  g_app.modified = source.modified;
+  g_app.pageRotations = std::move(source.pageRotations);
+  source.document = nullptr;
+  source.pageCount = 0;
+  source.path[0] = L'\0';
+  source.modified = false;
+  source.pageRotations.clear();
+
+  g_app.viewMode = ViewIndependentPages;
+  self.currentPage = 0;
+  self.viewRotation = source.viewRotation;
+  GoToPage(pane, 0, 0);
+  UpdateMenuStates();
+  UpdateWindowTitle();
+  UpdateStatusBar();
+  RepaintFrame(true);
+}
+
+// Independent Pages, another file: the shared document moves to the other
+// pane and this pane is left empty for the new file.
+void SwitchToTwoDocuments(int pane) {
+  const int other = 1 - pane;
+  ClearPaneOfPage(0);
+  ClearPaneOfPage(1);
+  EmptyPaneSlot(other);
+  PaneState& target = g_app.panes[other];
+  target.document = g_app.document;
+  target.pageCount = g_app.pageCount;
+  CopyPath(target.path, g_app.path);
+  target.modified = g_app.modified;
+  target.pageRotations = std::move(g_app.pageRotations);
+  g_app.document = nullptr;  // now owned by the other pane's slot
+  CloseSharedDocument();
+
+  EmptyPaneSlot(pane);
+  g_app.panes[pane].viewRotation = 0;
+  g_app.viewMode = ViewTwoDocuments;
+  const int page =
+      (target.currentPage >= 0 && target.currentPage < target.pageCount) ? target.currentPage : 0;
+  GoToPage(other, page, 0);
+  UpdateMenuStates();
+}
+
+// Puts a loaded document into the pane's own slot of Two Documents.
+void InstallInPaneSlot(FPDF_DOCUMENT document, int pane, const wchar_t* displayPath) {
+  g_app.selectedItem = SelectedItem();
+  ClearPaneOfPage(pane);
+  EmptyPaneSlot(pane);
+  PaneState& state = g_app.panes[pane];
+  state.document = document;
+  state.pageCount = FPDF_GetPageCount(document);
+  state.currentPage = 0;
+  state.viewRotation = 0;
+  CopyPath(state.path, displayPath);
+  GoToPage(pane, 0, 0);
+}
+
+// Puts a loaded document into the shared slot.
+void InstallInSharedSlot(FPDF_DOCUMENT document, const wchar_t* displayPath) {
+  ClearPaneOfPage(0);
+  ClearPaneOfPage(1);
+  CloseSharedDocument();
+  g_app.selectedItem = SelectedItem();
+  g_app.document = document;
+  g_app.pageCount = FPDF_GetPageCount(document);
+  CopyPath(g_app.path, displayPath);
+  g_app.panes[0].viewRotation = 0;
+  g_app.panes[1].viewRotation = 0;
+
+  g_app.panes[0].currentPage = 0;
+  if (g_app.viewMode != ViewSinglePage) g_app.panes[1].currentPage = 0;
+  GoToPage(0, 0, 0);
+  if (g_app.viewMode == ViewIndependentPages) GoToPage(1, 0, 0);
+}
+
+void ShowFolderWarning(const wchar_t* text) {
+  ShowMessageBox(g_app.mainWindow, text, kCaption, MB_ICONWARNING | MB_OK);
+}
+
+// Records a successful open as registerMode asks.
+void RegisterOpenedDocument(const wchar_t* displayPath, int registerMode) {
+  if (registerMode == kRegisterNothing) return;
+  RemoveRecentFile(displayPath);
+}
+
+}  // namespace
+
+bool OpenDocumentInPane(const wchar_t* path, int pane, int registerMode, bool promptSave,
+                        const wchar_t* displayPath) {
+  if (!path) path = L"";
+  if (!displayPath) displayPath = path;
+  if (IsTooLong(path) || IsTooLong(displayPath)) {
+    ShowMessageBox(g_app.mainWindow, L"The file's path is too long to open.", kCaption,
+                   MB_ICONERROR | MB_OK);
+    return false;
+  }
+  if (pane < 0 || pane > 1) return false;
+
+  const bool switchToTwo = g_app.viewMode == ViewIndependentPages && g_app.document && *path &&
+                           !PathsEqualIgnoreCase(path, g_app.path);
+  const bool hasDocument = !switchToTwo && GetPaneDocument(pane);
+  if (promptSave && hasDocument) {
+    if (IsTwoDocuments() && pane != g_app.activePane) {
+      if (!MayReplaceInactivePaneDocument(pane)) return false;
+    } else if (ConfirmCloseDocument(GetActiveDocumentFileName()) == IDCANCEL) {
+      return false;
+    }
+  }
+
+  const int other = 1 - pane;
+  const PaneState& otherPane = g_app.panes[other];
+  if (IsTwoDocuments() && *path && otherPane.document && otherPane.path[0] &&
+      PathsEqualIgnoreCase(otherPane.path, path)) {
+    ShareOtherPaneDocument(pane);
+    RegisterOpenedDocument(displayPath, registerMode);
+    return true;
+  }
+  // The new file is loaded before anything shown is closed or moved, so a
+  // file that cannot be opened leaves the view as it was.
+  FPDF_DOCUMENT document = LoadPdfDocument(path);
+  if (!document) {
+    ReportPdfOpenError();
+    return false;
+  }
+  if (switchToTwo) SwitchToTwoDocuments(pane);
+  if (IsTwoDocuments()) {
+    InstallInPaneSlot(document, pane, displayPath);
+  } else {
+    InstallInSharedSlot(document, displayPath);
+  }
+  RegisterOpenedDocument(displayPath, registerMode);
+  return true;
+}
+
+void OpenFilesWithDialog(int pane) {
+  if (pane < 0 || pane > 1) return;
+  FileDialogRequest request;
+  request.owner = g_app.mainWindow;
+  request.filters = {{L"PDF Files (*.pdf)", L"*.pdf"}, {L"All Files", L"*.*"}};
+  request.options = FOS_ALLOWMULTISELECT | FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST;
+  std::vector<std::wstring> paths;
+  if (!ShowOpenFileDialog(request, paths)) return;
+  OpenDocumentInPane(paths.front().c_str(), pane, kRegisterOrdinary, true, nullptr);
+  if (IsTwoDocuments()) {
+    g_app.activePane = pane;
+    UpdateStatusBar();
+    UpdateMenuStates();
+    RepaintFrame(false);
+  }
+}
+
+bool FolderNameLess(const std::wstring& a, const std::wstring& b) {
+  return ComparePathsIgnoreCase(a.c_str(), b.c_str()) < 0;
+}
+
+bool IsFolderEntryInOtherPane(const std::wstring& folder, const std::vector<std::wstring>& names,
+                              size_t index) {
+  if (!IsTwoDocuments() || index >= names.size()) return false;
+  const PaneState& other = g_app.panes[1 - g_app.activePane];
+  if (!other.document || !other.path[0]) return false;
+  const std::wstring entry = folder + L"\\" + names[index];
+  return PathsEqualIgnoreCase(entry.c_str(), other.path);
+}
+
+void OpenAdjacentPdfInFolder(int step) {
+  if (g_app.mainWindow && GetFocus() != g_app.mainWindow) SetFocus(g_app.mainWindow);
+  if (step == 0) return;
+  step = step < 0 ? -1 : 1;
+  const std::wstring current = GetActivePath();
+  const size_t slash = current.rfind(L'\\');
+  if (current.empty() || slash == std::wstring::npos) return;
+  const std::wstring folder = current.substr(0, slash);
+  const std::wstring name = current.substr(slash + 1);
+
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((folder + L"\\*.pdf").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) {
+    // An existing folder without a match is no error.
+    if (GetLastError() != ERROR_FILE_NOT_FOUND)
+      ShowFolderWarning(L"Could not read the folder.\nIt may have been moved or renamed.");
+    return;
+  }
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(entry.cFileName);
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  if (names.empty()) return;
+
+  std::sort(names.begin(), names.end(), FolderNameLess);
+  const auto found = std::find_if(names.begin(), names.end(), [&](const std::wstring& n) {
+    return PathsEqualIgnoreCase(n.c_str(), name.c_str());
+  });
+  if (found == names.end()) {
+    ShowFolderWarning(
+        L"Could not locate the current file in its folder.\nIt may have been renamed or moved.");
+    return;
+  }
+  long long index = (found - names.begin()) + step;
+  const long long count = static_cast<long long>(names.size());
+  while (index >= 0 && index < count &&
+         IsFolderEntryInOtherPane(folder, names, static_cast<size_t>(index)))
+    index += step;
+  if (index < 0 || index >= count) return;
+  const std::wstring next = folder + L"\\" + names[static_cast<size_t>(index)];
+  OpenDocumentInPane(next.c_str(), IsTwoDocuments() ? g_app.activePane : 0, kRegisterNothing, true,
+                     nullptr);
+}
+
+void AppendShellItemPath(std::vector<std::wstring>& paths, IShellItem* item) {
+  if (!item) return;
+  PWSTR name = nullptr;
+  if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &name)) && name && *name)
+    paths.emplace_back(name);
+  CoTaskMemFree(name);
+}
+
+void ReloadViewerDocumentKeepView() {
+  if (!g_readOnlyViewer) return;
+  const std::wstring path = GetActivePath();
+  if (path.empty()) return;
+  const int pane = g_app.activePane;
+  const PaneState& before = g_app.panes[pane];
+  const int page = before.currentPage;
+  const float panX = before.panX;
+  const float panY = before.panY;
+  const float zoom = before.zoom;
+  const ZoomMode zoomMode = before.zoomMode;
+  const int viewRotation = before.viewRotation;
+  if (!OpenDocumentInPane(path.c_str(), pane, kRegisterOrdinary, false, nullptr)) return;
+  LoadPanePage(pane, page);
+  PaneState& state = g_app.panes[pane];
+  state.panX = panX;
+  state.panY = panY;
+  state.zoom = zoom;
+  state.zoomMode = zoomMode;
+  state.viewRotation = viewRotation;
+  RenderPanePage(pane);
+}

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# benchmark.sh FILE.pdf [WIDTH HEIGHT PAGES]
+#
+# Renders the first PAGES pages of FILE fitted into WIDTH x HEIGHT pixels
+# (default 1000 1300 10) with brimvale-bench.exe through Wine, then with
+# Debian's mutool, and prints both side by side with the ratio
+# engine / mutool. mutool's own per-page times include writing the PNG
+# (set BENCH_MUTOOL_FORMAT=pam to leave out most of that); its process times
+# are one whole mutool run per page.
+#
+# The build directory is $BRIMVALE_BUILD_DIR, else <repo>/build.
+set -uo pipefail
+
+if [[ $# -ne 1 && $# -ne 4 ]]; then
+  echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES]" >&2
+  exit 2
+fi
+
+here=$(cd -P -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd -P -- "$here/.." && pwd)
+build=${BRIMVALE_BUILD_DIR:-$repo/build}
+bench=$build/bin/brimvale-bench.exe
+file=$(realpath -- "$1") || exit 2
+width=${2:-1000}
+height=${3:-1300}
+pages=${4:-10}
+format=${BENCH_MUTOOL_FORMAT:-png}
+
+[[ -f $file ]] || { echo "no such file: $1" >&2; exit 2; }
+[[ -f $bench ]] || { echo "not built: $bench" >&2; exit 2; }
+command -v mutool >/dev/null || { echo "mutool is not installed (mupdf-tools)" >&2; exit 2; }
+
+out=$(mktemp -d /tmp/brimvale-bench.XXXXXX) || exit 1
+trap 'rm -rf -- "$out"' EXIT
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Wine maps / to drive Z:.
+windows_path="Z:${file//\//\\}"
+engine_log=$out/engine.txt
+if ! "$repo/tools/wine-run" "$bench" "$windows_path" --width "$width" --height "$height" \
+  --pages "$pages" >"$engine_log" 2>&1; then
+  echo "brimvale-bench failed:" >&2
+  cat -- "$engine_log" >&2
+  exit 1
+fi
+tr -d '\r' <"$engine_log" >"$out/engine.clean"
+
+page_count=$(sed -n 's/^load: .*, \([0-9]*\) pages$/\1/p' "$out/engine.clean")
+((pages > page_count)) && pages=$page_count
+
+# mutool in one run, its own per-page times.
+start=$(now_ms)
+mutool draw -q -st -w "$width" -h "$height" -F "$format" -o "$out/mu-%d.$format" "$file" \
+  "1-$pages" >"$out/mutool.txt" 2>&1
+mutool_run_ms=$(($(now_ms) - start))
+
+# mutool once per page: whole-process times.
+declare -A process_ms
+for ((p = 1; p <= pages; p++)); do
+  start=$(now_ms)
+  mutool draw -q -w "$width" -h "$height" -F "$format" -o "$out/one.$format" "$file" "$p" \
+    >/dev/null 2>&1
+  process_ms[$p]=$(($(now_ms) - start))
+done
+
+grep -E '^(engine start|load|search|peak memory)' "$out/engine.clean"
+echo "mutool run of pages 1-$pages: $mutool_run_ms ms in all (output $format)"
+echo
+awk -v pages="$pages" -v procs="$(for ((p = 1; p <= pages; p++)); do printf '%s ' "${process_ms[$p]}"; done)" '
+  FNR == NR {
+    # render page 1 1000x1294: first 12.3 ms, warm 4.1 ms
+    if ($1 == "render" && $2 == "page" && $5 == "first") {
+      page = $3; size[page] = $4; sub(":", "", size[page])
+      first[page] = $6; warm[page] = $9
+    }
+    next
+  }
+  # page FILE 3 41ms
+  $1 == "page" && $NF ~ /ms$/ { t = $NF; sub("ms", "", t); mu[$(NF - 1)] = t }
+  END {
+    split(procs, proc, " ")
+    printf "%-5s %-10s %12s %11s %11s %12s %13s\n", "page", "size", "engine first", "engine warm",
+      "mutool page", "mutool proc", "first/mutool"
+    for (p = 1; p <= pages; p++) {
+      ratio = (mu[p] > 0 && first[p] != "") ? sprintf("%.2f", first[p] / mu[p]) : "-"
+      printf "%-5d %-10s %12s %11s %11s %12s %13s\n", p, size[p], first[p], warm[p], mu[p],
+        proc[p], ratio
+      if (first[p] != "") { tf += first[p]; tw += warm[p] }
+      tm += mu[p]; tp += proc[p]
+    }
+    ratio = tm > 0 ? sprintf("%.2f", tf / tm) : "-"
+    printf "%-5s %-10s %12.1f %11.1f %11d %12d %13s\n", "all", "", tf, tw, tm, tp, ratio
+  }
+' "$out/engine.clean" "$out/mutool.txt"

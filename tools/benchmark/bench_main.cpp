@@ -1,0 +1,267 @@
+// brimvale-bench FILE.pdf [--width W --height H] [--pages N] [--repeat R] [--word WORD]
+//
+// Times the engine the way the program drives it: loading a document,
+// rendering pages fitted into W x H pixels into a 32 bpp DIB section through
+// FPDFBitmap_CreateEx, and a text search over the whole document. Prints
+// plain lines, one measurement each, and the peak memory of the process.
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+#include "fpdf_text.h"
+#include "fpdfview.h"
+
+namespace {
+
+struct Options {
+  std::wstring file;
+  int width = 1000;
+  int height = 1300;
+  int pages = 10;
+  int repeat = 3;
+  std::wstring word;  // empty: the first word of 4 letters or more in the document
+};
+
+const wchar_t kUsage[] =
+    L"usage: brimvale-bench FILE.pdf [--width W --height H] [--pages N] [--repeat R] "
+    L"[--word WORD]\n";
+
+bool ParseOptions(int argc, wchar_t** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring arg = argv[i];
+    auto number = [&](int* out) {
+      if (i + 1 >= argc) return false;
+      *out = _wtoi(argv[++i]);
+      return *out > 0;
+    };
+    if (arg == L"--width") {
+      if (!number(&options->width)) return false;
+    } else if (arg == L"--height") {
+      if (!number(&options->height)) return false;
+    } else if (arg == L"--pages") {
+      if (!number(&options->pages)) return false;
+    } else if (arg == L"--repeat") {
+      if (!number(&options->repeat)) return false;
+    } else if (arg == L"--word") {
+      if (i + 1 >= argc) return false;
+      options->word = argv[++i];
+    } else if (arg.starts_with(L"--") || !options->file.empty()) {
+      return false;
+    } else {
+      options->file = arg;
+    }
+  }
+  return !options->file.empty();
+}
+
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string text(length, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
+                      nullptr, nullptr);
+  return text;
+}
+
+// Milliseconds since an arbitrary start.
+double NowMs() {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / frequency;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// A 32 bpp top-down DIB section and the engine bitmap over its bits.
+class PageCanvas {
+ public:
+  PageCanvas(int width, int height) : width_(width), height_(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    dib_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib_) bitmap_ = FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRx, bits, width * 4);
+  }
+  ~PageCanvas() {
+    if (bitmap_) FPDFBitmap_Destroy(bitmap_);
+    if (dib_) DeleteObject(dib_);
+  }
+  PageCanvas(const PageCanvas&) = delete;
+  PageCanvas& operator=(const PageCanvas&) = delete;
+  bool ok() const { return bitmap_ != nullptr; }
+
+  void Render(FPDF_PAGE page) {
+    FPDFBitmap_FillRect(bitmap_, 0, 0, width_, height_, 0xFFFFFFFF);
+    FPDF_RenderPageBitmap(bitmap_, page, 0, 0, width_, height_, 0, FPDF_ANNOT);
+  }
+
+ private:
+  int width_;
+  int height_;
+  HBITMAP dib_ = nullptr;
+  FPDF_BITMAP bitmap_ = nullptr;
+};
+
+// The first word of at least 4 letters on the first pages, or empty.
+std::u16string FindSearchWord(FPDF_DOCUMENT document, int page_count) {
+  for (int i = 0; i < std::min(page_count, 20); ++i) {
+    FPDF_PAGE page = FPDF_LoadPage(document, i);
+    if (!page) continue;
+    FPDF_TEXTPAGE text = FPDFText_LoadPage(page);
+    std::u16string word, found;
+    const int count = text ? FPDFText_CountChars(text) : 0;
+    for (int c = 0; c <= count && found.empty(); ++c) {
+      const unsigned int unicode = c < count ? FPDFText_GetUnicode(text, c) : 0;
+      if (unicode < 0x10000 && std::iswalpha(static_cast<wint_t>(unicode))) {
+        word += static_cast<char16_t>(unicode);
+      } else {
+        if (word.size() >= 4) found = word;
+        word.clear();
+      }
+    }
+    if (text) FPDFText_ClosePage(text);
+    FPDF_ClosePage(page);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+void PrintMemory() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) return;
+  const double mb = 1024.0 * 1024.0;
+  std::printf("peak memory: working set %.1f MB, pagefile %.1f MB (now %.1f MB)\n",
+              counters.PeakWorkingSetSize / mb, counters.PeakPagefileUsage / mb,
+              counters.PagefileUsage / mb);
+}
+
+int Run(const Options& options) {
+  FPDF_LIBRARY_CONFIG config{};
+  config.version = 2;
+  double start = NowMs();
+  FPDF_InitLibraryWithConfig(&config);
+  std::printf("engine start: %.1f ms\n", NowMs() - start);
+
+  start = NowMs();
+  FPDF_DOCUMENT document = FPDF_LoadDocument(Utf8(options.file).c_str(), nullptr);
+  const double load_ms = NowMs() - start;
+  if (!document) {
+    std::printf("load failed: error %lu\n", FPDF_GetLastError());
+    FPDF_DestroyLibrary();
+    return 1;
+  }
+  const int page_count = FPDF_GetPageCount(document);
+  std::printf("load: %.1f ms, %d pages\n", load_ms, page_count);
+
+  const int pages = std::min(options.pages, page_count);
+  double first_total = 0, warm_total = 0;
+  for (int i = 0; i < pages; ++i) {
+    start = NowMs();
+    FPDF_PAGE page = FPDF_LoadPage(document, i);
+    const double page_load = NowMs() - start;
+    if (!page) {
+      std::printf("render page %d: page does not load\n", i + 1);
+      continue;
+    }
+    const double page_width = FPDF_GetPageWidth(page), page_height = FPDF_GetPageHeight(page);
+    const double scale = std::min(options.width / page_width, options.height / page_height);
+    const int width = std::max(1, static_cast<int>(std::lround(page_width * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(page_height * scale)));
+    PageCanvas canvas(width, height);
+    if (!canvas.ok()) {
+      std::printf("render page %d %dx%d: no bitmap\n", i + 1, width, height);
+      FPDF_ClosePage(page);
+      continue;
+    }
+    canvas.Render(page);
+    const double first = NowMs() - start;
+    std::vector<double> warm;
+    for (int r = 0; r < options.repeat; ++r) {
+      start = NowMs();
+      canvas.Render(page);
+      warm.push_back(NowMs() - start);
+    }
+    FPDF_ClosePage(page);
+    const double warm_ms = Median(warm);
+    first_total += first;
+    warm_total += warm_ms;
+    // "first" includes loading the page, which is also shown on its own.
+    std::printf("render page %d %dx%d: first %.1f ms, warm %.1f ms (page load %.1f ms)\n", i + 1,
+                width, height, first, warm_ms, page_load);
+  }
+  if (pages > 0)
+    std::printf("render %d pages: first %.1f ms, warm %.1f ms in all\n", pages, first_total,
+                warm_total);
+
+  std::u16string word;
+  if (!options.word.empty())
+    word.assign(options.word.begin(), options.word.end());
+  else
+    word = FindSearchWord(document, page_count);
+  if (word.empty()) {
+    std::printf("search: no word to look for\n");
+  } else {
+    start = NowMs();
+    long long hits = 0;
+    long long characters = 0;
+    for (int i = 0; i < page_count; ++i) {
+      FPDF_PAGE page = FPDF_LoadPage(document, i);
+      if (!page) continue;
+      FPDF_TEXTPAGE text = FPDFText_LoadPage(page);
+      if (text) {
+        characters += std::max(0, FPDFText_CountChars(text));
+        FPDF_SCHHANDLE search =
+            FPDFText_FindStart(text, reinterpret_cast<FPDF_WIDESTRING>(word.c_str()), 0, 0);
+        if (search) {
+          while (FPDFText_FindNext(search)) ++hits;
+          FPDFText_FindClose(search);
+        }
+        FPDFText_ClosePage(text);
+      }
+      FPDF_ClosePage(page);
+    }
+    const std::wstring wide(word.begin(), word.end());
+    std::printf("search \"%s\" in %d pages (%lld characters): %lld hits, %.1f ms\n",
+                Utf8(wide).c_str(), page_count, characters, hits, NowMs() - start);
+  }
+
+  FPDF_CloseDocument(document);
+  PrintMemory();
+  FPDF_DestroyLibrary();
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fputws(kUsage, stderr);
+    return 2;
+  }
+  return Run(options);
+}

@@ -1,0 +1,475 @@
+#include "view/pane_view.h"
+
+#include <climits>
+#include <cmath>
+#include <cwchar>
+#include <utility>
+
+#include "app/main_frame.h"
+#include "app/menu_states.h"
+#include "document/app_state.h"
+#include "document/close_prompt.h"
+#include "document/document_access.h"
+#include "document/file_names.h"
+#include "document/open_document.h"
+#include "document/page_rotations.h"
+#include "fpdfview.h"
+#include "settings/settings.h"
+#include "view/pane_geometry.h"
+
+BookModeSavedView g_bookModeSavedView;
+
+namespace {
+
+constexpr COLORREF kPaneBackground = RGB(70, 70, 70);
+constexpr COLORREF kPageShadow = RGB(30, 30, 30);
+constexpr int kShadowOffset = 4;
+constexpr COLORREF kHintColor = RGB(120, 200, 255);
+constexpr COLORREF kActiveFrameColor = RGB(80, 140, 220);
+constexpr int kActiveInset = 4;
+constexpr int kActiveTextPad = 8;
+constexpr UINT kHintFormat = DT_SINGLELINE | DT_NOPREFIX;
+
+constexpr wchar_t kSecondDocumentHint[] = L"Open a PDF here, or drag a file in";
+constexpr wchar_t kEmptyPaneHint[] =
+    L"Open a PDF with  File \u203A Open\u2026  or drag a file here";
+
+// Deletes a GDI object (pen, brush, font, bitmap, region) at scope end.
+class ScopedGdiObject {
+ public:
+  explicit ScopedGdiObject(HGDIOBJ object) : object_(object) {}
+  ~ScopedGdiObject() {
+    if (object_) DeleteObject(object_);
+  }
+  ScopedGdiObject(const ScopedGdiObject&) = delete;
+  ScopedGdiObject& operator=(const ScopedGdiObject&) = delete;
+  HGDIOBJ get() const { return object_; }
+
+ private:
+  HGDIOBJ object_;
+};
+
+// Selects an object into a DC and puts the previous one back at scope end.
+class ScopedSelect {
+ public:
+  ScopedSelect(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+  ~ScopedSelect() {
+    if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
+  }
+  ScopedSelect(const ScopedSelect&) = delete;
+  ScopedSelect& operator=(const ScopedSelect&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+class ScopedMemoryDc {
+ public:
+  explicit ScopedMemoryDc(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
+  ~ScopedMemoryDc() {
+    if (dc_) DeleteDC(dc_);
+  }
+  ScopedMemoryDc(const ScopedMemoryDc&) = delete;
+  ScopedMemoryDc& operator=(const ScopedMemoryDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+class ScopedScreenDc {
+ public:
+  ScopedScreenDc() : dc_(GetDC(nullptr)) {}
+  ~ScopedScreenDc() {
+    if (dc_) ReleaseDC(nullptr, dc_);
+  }
+  ScopedScreenDc(const ScopedScreenDc&) = delete;
+  ScopedScreenDc& operator=(const ScopedScreenDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+bool IsBook() { return g_app.viewMode == ViewBook; }
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
+  ScopedGdiObject brush(CreateSolidBrush(color));
+  FillRect(dc, &rect, static_cast<HBRUSH>(brush.get()));
+}
+
+void ClipTo(HDC dc, int left, int top, int right, int bottom) {
+  ScopedGdiObject region(CreateRectRgn(left, top, right, bottom));
+  SelectClipRgn(dc, static_cast<HRGN>(region.get()));
+}
+
+// A page length in pixels at the pane's zoom: truncated, at least 1.
+// Zero when it cannot be a bitmap dimension.
+int ScaledLength(float zoom, double points) {
+  const double pixels = std::trunc(static_cast<double>(zoom) * points);
+  if (!(pixels < INT_MAX / 4)) return 0;
+  return pixels < 1 ? 1 : static_cast<int>(pixels);
+}
+
+// The system menu font, a third larger, underlined.
+HFONT CreateHintFont() {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  LOGFONTW font = {};
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+    font = metrics.lfMenuFont;
+  font.lfHeight = font.lfHeight * 4 / 3;
+  font.lfUnderline = TRUE;
+  return CreateFontIndirectW(&font);
+}
+
+// Draws the empty pane's hint centred in a W x H pane and returns where it
+// went, in pane pixels.
+RECT DrawEmptyPaneHint(HDC dc, int pane, int width, int height, int inset, int textPad) {
+  const wchar_t* text =
+      (pane == 1 && g_app.viewMode == ViewTwoDocuments) ? kSecondDocumentHint : kEmptyPaneHint;
+  ScopedGdiObject font(CreateHintFont());
+  ScopedSelect selectFont(dc, font.get());
+  SetTextColor(dc, kHintColor);
+  SetBkMode(dc, TRANSPARENT);
+  RECT measure = {0, 0, width - textPad, 0};
+  DrawTextW(dc, text, -1, &measure, kHintFormat | DT_CALCRECT);
+  const int textWidth = measure.right - measure.left;
+  const int textHeight = measure.bottom - measure.top;
+  const int left = inset + (width - textPad - textWidth) / 2;
+  const int top = inset + (height - textPad - textHeight) / 2;
+  RECT place = {left, top, left + textWidth, top + textHeight};
+  DrawTextW(dc, text, -1, &place, kHintFormat);
+  return place;
+}
+
+void DrawPageBitmap(HDC dc, const PaneState& state) {
+  const int x = static_cast<int>(state.panX);
+  const int y = static_cast<int>(state.panY);
+  FillSolid(dc,
+            RECT{x + kShadowOffset, y + kShadowOffset, x + state.bitmapWidth + kShadowOffset,
+                 y + state.bitmapHeight + kShadowOffset},
+            kPageShadow);
+  ScopedMemoryDc source(dc);
+  if (!source.get()) return;
+  ScopedSelect selectBitmap(source.get(), state.bitmap);
+  BitBlt(dc, x, y, state.bitmapWidth, state.bitmapHeight, source.get(), 0, 0, SRCCOPY);
+}
+
+void DrawActiveFrame(HDC dc, int width, int height) {
+  FillSolid(dc, RECT{1, 1, width - 1, 4}, kActiveFrameColor);
+  FillSolid(dc, RECT{1, height - 4, width - 1, height - 1}, kActiveFrameColor);
+  FillSolid(dc, RECT{1, 4, 4, height - 4}, kActiveFrameColor);
+  FillSolid(dc, RECT{width - 4, 4, width - 1, height - 4}, kActiveFrameColor);
+}
+
+// Loads page unless the pane already shows it, then lays it out and renders.
+void ShowPaneOnPage(int pane, int page, int alignBottom) {
+  PaneState& state = g_app.panes[pane];
+  if (state.currentPage != page || !state.pdfPage) LoadPanePage(pane, page);
+  LayoutPaneForZoomMode(pane, alignBottom, 0);
+  RenderPanePage(pane);
+}
+
+void ClearPaneOfPage(int pane) {
+  ReleasePaneBitmap(pane);
+  ClosePanePage(pane);
+}
+
+void SetBothZoomModes(ZoomMode mode) {
+  g_app.panes[0].zoomMode = mode;
+  g_app.panes[1].zoomMode = mode;
+}
+
+void RestoreBookModeView() {
+  for (int pane = 0; pane < 2; ++pane) {
+    PaneState& state = g_app.panes[pane];
+    state.zoom = g_bookModeSavedView.zoom[pane];
+    state.panX = g_bookModeSavedView.panX[pane];
+    state.panY = g_bookModeSavedView.panY[pane];
+    state.zoomMode = static_cast<ZoomMode>(g_bookModeSavedView.zoomMode[pane]);
+  }
+  g_bookModeSavedView.saved = false;
+}
+
+// Empties a pane's own slot, closing its document.
+void EmptyPaneSlot(int pane) {
+  PaneState& state = g_app.panes[pane];
+  if (state.document) FPDF_CloseDocument(state.document);
+  state.document = nullptr;
+  state.pageCount = 0;
+  state.path[0] = L'\0';
+  state.modified = false;
+  state.pageRotations.clear();
+}
+
+// Moves the shared slot into pane 0's slot (entering Two Documents).
+void MoveSharedSlotToPaneZero() {
+  PaneState& first = g_app.panes[0];
+  if (first.document) FPDF_CloseDocument(first.document);
+  first.document = g_app.document;
+  first.pageCount = g_app.pageCount;
+  std::wcscpy(first.path, g_app.path);
+  first.modified = g_app.modified;
+  first.pageRotations = std::move(g_app.pageRotations);
+  g_app.document = nullptr;
+  g_app.pageCount = 0;
+  g_app.path[0] = L'\0';
+  g_app.modified = false;
+  g_app.pageRotations.clear();
+}
+
+// Moves pane 0's slot into the shared slot (leaving Two Documents).
+void MovePaneZeroSlotToShared() {
+  PaneState& first = g_app.panes[0];
+  if (g_app.document) FPDF_CloseDocument(g_app.document);
+  g_app.document = first.document;
+  g_app.pageCount = first.pageCount;
+  std::wcscpy(g_app.path, first.path);
+  g_app.modified = first.modified;
+  g_app.pageRotations = std::move(first.pageRotations);
+  first.document = nullptr;
+  first.pageCount = 0;
+  first.path[0] = L'\0';
+  first.modified = false;
+  first.pageRotations.clear();
+}
+
+// Leaving Two Documents closes pane 1's document: asks first when it has
+// unsaved changes. The question acts on the active document, so pane 1 is
+// made active while it is asked.
+bool MayCloseSecondDocument() {
+  const PaneState& second = g_app.panes[1];
+  if (!second.document) return true;
+  const int active = g_app.activePane;
+  g_app.activePane = 1;
+  const int answer = ConfirmCloseDocument(second.path[0] ? GetFileNamePart(second.path) : nullptr);
+  g_app.activePane = active;
+  // Yes gives IDCANCEL for as long as the document cannot be saved.
+  return answer != IDCANCEL;
+}
+
+void EnterTwoDocuments() {
+  ClearPaneOfPage(0);
+  ClearPaneOfPage(1);
+  if (g_app.document) MoveSharedSlotToPaneZero();
+  EmptyPaneSlot(1);
+  g_app.panes[1].currentPage = 0;
+  g_app.viewMode = ViewTwoDocuments;
+  g_app.paneDividerPos = 0;
+  g_lastLayoutWidth[0] = -1;
+  g_lastLayoutWidth[1] = -1;
+  if (g_app.panes[0].document) RefreshPaneView(0);
+}
+
+void LeaveTwoDocuments() {
+  ClearPaneOfPage(0);
+  ClearPaneOfPage(1);
+  EmptyPaneSlot(1);
+  g_app.panes[1].currentPage = 0;
+  MovePaneZeroSlotToShared();
+  g_app.panes[1].viewRotation = g_app.panes[0].viewRotation;
+}
+
+void ShowSinglePage() {
+  PaneState& first = g_app.panes[0];
+  if (!first.pdfPage) LoadPanePage(0, first.currentPage);
+  if (!first.pdfPage) return;
+  LayoutPaneForZoomMode(0, 0, 0);
+  RenderPanePage(0);
+}
+
+void ShowBookSpread() {
+  if (g_settings.bookRevertToFit) {
+    if (!g_bookModeSavedView.saved) SaveBookModeView();
+    SetBothZoomModes(ZoomFitPage);
+  }
+  const int count = g_app.pageCount;
+  int left = count - 2 > 0 ? count - 2 : 0;
+  if (g_app.panes[0].currentPage < left) left = g_app.panes[0].currentPage;
+  const int right = left + 1 < count - 1 ? left + 1 : count - 1;
+  ShowPaneOnPage(0, left, 0);
+  if (count > 1)
+    ShowPaneOnPage(1, right, 0);
+  else
+    ClearPaneOfPage(1);
+}
+
+}  // namespace
+
+void RenderPanePage(int pane) {
+  ReleasePaneBitmap(pane);
+  PaneState& state = g_app.panes[pane];
+  if (!state.pdfPage) return;
+  double pageWidth = 0;
+  double pageHeight = 0;
+  GetDisplayedPageSize(pane, &pageWidth, &pageHeight);
+  const int width = ScaledLength(state.zoom, pageWidth);
+  const int height = ScaledLength(state.zoom, pageHeight);
+  if (width == 0 || height == 0) return;
+
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  HBITMAP dib = nullptr;
+  {
+    ScopedScreenDc screen;
+    dib = CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  }
+  if (!dib) return;
+  if (!pixels) {
+    DeleteObject(dib);
+    return;
+  }
+  FPDF_BITMAP target = FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRx, pixels, width * 4);
+  if (!target) {
+    DeleteObject(dib);
+    return;
+  }
+  FPDFBitmap_FillRect(target, 0, 0, width, height, 0xFFFFFFFF);
+  // The page's own /Rotate is applied by the engine.
+  const int rotation = ((GetPendingPageRotation(pane) + state.viewRotation) % 4 + 4) % 4;
+  FPDF_RenderPageBitmap(target, state.pdfPage, 0, 0, width, height, rotation,
+                        FPDF_ANNOT | FPDF_LCD_TEXT);
+  FPDFBitmap_Destroy(target);
+  state.bitmap = dib;
+  state.bitmapWidth = width;
+  state.bitmapHeight = height;
+}
+
+void PaintPane(HDC dc, int pane, const RECT& rect) {
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  if (width < 1 || height < 1 || pane < 0 || pane > 1) return;
+  ScopedMemoryDc buffer(dc);
+  ScopedGdiObject bitmap(CreateCompatibleBitmap(dc, width, height));
+  if (!buffer.get() || !bitmap.get()) return;
+  ScopedSelect selectBitmap(buffer.get(), bitmap.get());
+  HDC out = buffer.get();
+
+  const PaneState& state = g_app.panes[pane];
+  const bool active = g_app.viewMode != ViewSinglePage && pane == g_app.activePane;
+  const int inset = active ? kActiveInset : 0;
+  const int textPad = active ? kActiveTextPad : 0;
+  FillSolid(out, RECT{0, 0, width, height}, kPaneBackground);
+  ClipTo(out, inset, inset, width - inset, height - inset);
+
+  RECT& openRect = g_app.emptyPaneOpenRects[pane];
+  if (state.bitmap) {
+    openRect = RECT{};
+    DrawPageBitmap(out, state);
+  } else if (GetPaneDocument(pane)) {
+    openRect = RECT{};
+  } else {
+    openRect = DrawEmptyPaneHint(out, pane, width, height, inset, textPad);
+    OffsetRect(&openRect, rect.left, rect.top);
+  }
+
+  if (active) {
+    SelectClipRgn(out, nullptr);
+    DrawActiveFrame(out, width, height);
+  }
+  BitBlt(dc, rect.left, rect.top, width, height, out, 0, 0, SRCCOPY);
+}
+
+bool OpenFromEmptyPaneHint(POINT client) {
+  const int pane = HitTestPaneAtX(client.x);
+  if (pane < 0) return false;
+  const RECT& hint = g_app.emptyPaneOpenRects[pane];
+  if (hint.left >= hint.right || !PtInRect(&hint, client)) return false;
+  OpenFilesWithDialog(pane);
+  return true;
+}
+
+void GoToPage(int pane, int page, int alignBottom) {
+  if (pane < 0 || pane > 1) return;
+  long long requested = page;
+  if (IsBook() && pane == 1) {
+    // The spread moves so that the page lands where pane 1's page is.
+    requested += static_cast<long long>(g_app.panes[0].currentPage) - g_app.panes[1].currentPage;
+    pane = 0;
+  }
+  if (!GetPaneDocument(pane)) return;
+  const int count = GetPanePageCount(pane);
+  const int highest = (IsBook() && count > 1) ? count - 2 : count - 1;
+  int target = requested > highest ? highest : static_cast<int>(requested);
+  if (requested < 0 || target < 0) target = 0;
+
+  PaneState& state = g_app.panes[pane];
+  if (target == state.currentPage && state.pdfPage && !(IsBook() && pane == 0)) return;
+  if (IsBook() && g_settings.bookRevertToFit) SetBothZoomModes(ZoomFitPage);
+  LoadPanePage(pane, target);
+  LayoutPaneForZoomMode(pane, alignBottom, 0);
+  RenderPanePage(pane);
+  if (IsBook()) {
+    if (target + 1 < count)
+      ShowPaneOnPage(1, target + 1, alignBottom);
+    else
+      ClearPaneOfPage(1);
+  }
+  UpdateWindowTitle();
+  UpdateStatusBar();
+  RepaintFrame(false);
+}
+
+void SaveBookModeView() {
+  for (int pane = 0; pane < 2; ++pane) {
+    const PaneState& state = g_app.panes[pane];
+    g_bookModeSavedView.zoom[pane] = state.zoom;
+    g_bookModeSavedView.panX[pane] = state.panX;
+    g_bookModeSavedView.panY[pane] = state.panY;
+    g_bookModeSavedView.zoomMode[pane] = state.zoomMode;
+  }
+  g_bookModeSavedView.saved = true;
+}
+
+void SetViewMode(int mode) {
+  if (mode == g_app.viewMode || mode < ViewSinglePage || mode > ViewTwoDocuments) return;
+  const bool leavingTwo = g_app.viewMode == ViewTwoDocuments;
+  if (leavingTwo && !MayCloseSecondDocument()) return;
+  if (IsBook() && g_bookModeSavedView.saved) RestoreBookModeView();
+  if (mode != ViewSinglePage && g_app.stampPanelVisible) ToggleStampPanel();
+
+  if (mode == ViewTwoDocuments) {
+    EnterTwoDocuments();
+  } else {
+    if (leavingTwo) LeaveTwoDocuments();
+    g_app.viewMode = static_cast<ViewMode>(mode);
+    g_app.paneDividerPos = 0;
+    g_lastLayoutWidth[0] = -1;
+    g_lastLayoutWidth[1] = -1;
+    if (g_app.document) {
+      switch (g_app.viewMode) {
+        case ViewSinglePage:
+          ShowSinglePage();
+          break;
+        case ViewBook:
+          ShowBookSpread();
+          break;
+        default:
+          RefreshPaneView(0);
+          RefreshPaneView(1);
+          break;
+      }
+    }
+  }
+  UpdateMenuStates();
+  UpdateWindowTitle();
+  UpdateStatusBar();
+  RepaintFrame(true);
+}
+
+void RefreshPaneView(int pane) {
+  if (pane < 0 || pane > 1 || !GetPaneDocument(pane)) return;
+  PaneState& state = g_app.panes[pane];
+  if (!state.pdfPage) LoadPanePage(pane, state.currentPage);
+  if (!state.pdfPage) return;
+  LayoutPaneForZoomMode(pane, 0, 0);
+  RenderPanePage(pane);
+}

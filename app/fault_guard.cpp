@@ -49,9 +49,8 @@ LONG WINAPI OnUnhandledFault(EXCEPTION_POINTERS* info) {
   // Resume in LeaveGuardedCall on a fresh, aligned part of the stack below
   // the faulting frame; a stack overflow leaves too little there, so it
   // resumes near the guard's own frame instead.
-  DWORD64 sp = code == EXCEPTION_STACK_OVERFLOW
-                   ? reinterpret_cast<DWORD64>(frame) - 4096
-                   : context->Rsp - 256;
+  DWORD64 sp = code == EXCEPTION_STACK_OVERFLOW ? reinterpret_cast<DWORD64>(frame) - 4096
+                                                : context->Rsp - 256;
   sp = (sp & ~DWORD64{15}) - 8;
   context->Rsp = sp;
   context->Rip = reinterpret_cast<DWORD64>(&LeaveGuardedCall);
@@ -79,8 +78,8 @@ bool RunWithFaultGuard(const wchar_t* what, void (*body)(void*), void* context,
   if (!ok) {
     if (log) {
       wchar_t line[160];
-      swprintf(line, 160, L"%ls: fault 0x%08lX at %p", what ? what : L"guarded call",
-               frame.code, frame.address);
+      swprintf(line, 160, L"%ls: fault 0x%08lX at %p", what ? what : L"guarded call", frame.code,
+               frame.address);
       log(line);
     }
     if (cleanup) cleanup(context);

@@ -93,9 +93,9 @@ void CreateStatusBar(HWND frame, HINSTANCE instance) {
                                     0, frame, nullptr, instance, nullptr);
   if (!g_app.statusBar) return;
   SetWindowSubclass(g_app.statusBar, StatusBarSubclassProc, 1, reinterpret_cast<DWORD_PTR>(frame));
-  g_app.zoomSlider = CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | TBS_NOTICKS,
-                                     0, 0, 150, 20, g_app.statusBar,
-                                     reinterpret_cast<HMENU>(IDC_ZOOM_SLIDER), instance, nullptr);
+  g_app.zoomSlider =
+      CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | TBS_NOTICKS, 0, 0, 150, 20,
+                      g_app.statusBar, reinterpret_cast<HMENU>(IDC_ZOOM_SLIDER), instance, nullptr);
   if (!g_app.zoomSlider) return;
   SendMessageW(g_app.zoomSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, g_zoomSliderMax));
   SendMessageW(g_app.zoomSlider, TBM_SETPAGESIZE, 0, 10);
@@ -112,7 +112,7 @@ LRESULT OnCreate(HWND frame) {
   config.version = 2;
   FPDF_InitLibraryWithConfig(&config);
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
-                                                          ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+                                                         ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   InitDataFolders();
   LoadSettings();
@@ -137,14 +137,14 @@ void OnSize(HWND frame, int width, int height) {
   if (g_app.statusBar) SendMessageW(g_app.statusBar, WM_SIZE, 0, 0);
   int statusHeight = GetStatusBarHeight();
   int top = g_app.findBarVisible ? kFindBarHeight : 0;
-  if (g_app.findBarVisible && g_app.findBar) MoveWindow(g_app.findBar, 0, 0, width, kFindBarHeight, TRUE);
+  if (g_app.findBarVisible && g_app.findBar)
+    MoveWindow(g_app.findBar, 0, 0, width, kFindBarHeight, TRUE);
   LayoutLeftPanels();
   if (g_app.stampPanelVisible && g_app.stampPanel && g_app.viewMode == ViewSinglePage)
     MoveWindow(g_app.stampPanel, width - g_app.stampPanelWidth, top, g_app.stampPanelWidth,
                height - top - statusHeight, TRUE);
   UpdateStatusBar();
-  if (frame == g_app.mainWindow && (g_app.panes[0].pdfPage || g_app.panes[1].pdfPage))
-    RefitPanes();
+  if (frame == g_app.mainWindow && (g_app.panes[0].pdfPage || g_app.panes[1].pdfPage)) RefitPanes();
 }
 
 // Closes every document slot; the page of a pane goes before its document.
@@ -301,8 +301,7 @@ void UpdateStatusBar() {
     bool enabled = active.pdfPage != nullptr;
     EnableWindow(g_app.zoomSlider, enabled);
     if (enabled) {
-      int position =
-          static_cast<int>(std::log(active.zoom / 0.2f) / std::log(1.18f) + 0.5f);
+      int position = static_cast<int>(std::log(active.zoom / 0.2f) / std::log(1.18f) + 0.5f);
       SendMessageW(g_app.zoomSlider, TBM_SETPOS, TRUE, position);
     }
   }
@@ -334,8 +333,8 @@ void UpdateWindowTitle() {
   bool any = g_app.document || g_app.panes[0].document || g_app.panes[1].document;
   if (any) {
     if (g_app.viewMode == ViewTwoDocuments) {
-      title += L" - " + SlotFileName(g_app.panes[0].path) + L" | " +
-               SlotFileName(g_app.panes[1].path);
+      title +=
+          L" - " + SlotFileName(g_app.panes[0].path) + L" | " + SlotFileName(g_app.panes[1].path);
     } else {
       title += L" - " + SlotFileName(g_app.path);
     }

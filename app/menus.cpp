@@ -23,9 +23,7 @@ enum MenuPosition { kFileMenu = 0, kViewMenu = 1, kModeMenu = 2 };
 void Append(HMENU menu, int id, const wchar_t* label) { AppendMenuW(menu, MF_STRING, id, label); }
 void Separator(HMENU menu) { AppendMenuW(menu, MF_SEPARATOR, 0, nullptr); }
 
-HMENU Popup(HMENU bar, int position) {
-  return bar ? GetSubMenu(bar, position) : nullptr;
-}
+HMENU Popup(HMENU bar, int position) { return bar ? GetSubMenu(bar, position) : nullptr; }
 
 const wchar_t* ActiveSlotPath() {
   return g_app.viewMode == ViewTwoDocuments ? g_app.panes[g_app.activePane].path : g_app.path;
@@ -171,11 +169,12 @@ void DisableEditingMenusInViewer() {
   if (!g_readOnlyViewer || !g_app.mainWindow) return;
   HMENU bar = GetMenu(g_app.mainWindow);
   if (!bar) return;
-  for (int id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_FILE_SAVE_ALL, IDM_FILE_DISCARD_ALL,
-                 IDM_EDIT_FLATTEN_ANNOTATIONS, IDM_EDIT_DELETE_PAGE, IDM_EDIT_REMOVE_ALL_ANNOTATIONS,
-                 IDM_EDIT_INSERT_ABOVE, IDM_EDIT_INSERT_BELOW, IDM_EDIT_MARK_UP,
-                 IDM_EDIT_DISCARD_CHANGES, IDM_EDIT_SETTINGS, IDM_VIEW_ANNOTATION_PANEL,
-                 IDM_EDIT_ROTATE_DOCUMENT, IDM_EDIT_ROTATE_PAGE, IDM_FILE_OPEN_SEPARATE_VIEWER})
+  for (int id :
+       {IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_FILE_SAVE_ALL, IDM_FILE_DISCARD_ALL,
+        IDM_EDIT_FLATTEN_ANNOTATIONS, IDM_EDIT_DELETE_PAGE, IDM_EDIT_REMOVE_ALL_ANNOTATIONS,
+        IDM_EDIT_INSERT_ABOVE, IDM_EDIT_INSERT_BELOW, IDM_EDIT_MARK_UP, IDM_EDIT_DISCARD_CHANGES,
+        IDM_EDIT_SETTINGS, IDM_VIEW_ANNOTATION_PANEL, IDM_EDIT_ROTATE_DOCUMENT,
+        IDM_EDIT_ROTATE_PAGE, IDM_FILE_OPEN_SEPARATE_VIEWER})
     EnableMenuItem(bar, id, MF_BYCOMMAND | MF_GRAYED);
 }
 
@@ -187,17 +186,39 @@ void OnCommand(HWND frame, int id) {
   }
   int pane = g_app.activePane;
   switch (id) {
-    case IDM_FILE_OPEN: OpenFilesWithDialog(pane); break;
-    case IDM_FILE_PREV_IN_FOLDER: OpenAdjacentPdfInFolder(-1); break;
-    case IDM_FILE_NEXT_IN_FOLDER: OpenAdjacentPdfInFolder(+1); break;
-    case IDM_FILE_OPEN_SEPARATE_VIEWER: OpenActiveInSeparateViewer(); break;
-    case IDM_FILE_EXIT: SendMessageW(frame, WM_CLOSE, 0, 0); break;
-    case IDM_VIEW_ZOOM_IN: ZoomInStep(pane); break;
-    case IDM_VIEW_ZOOM_OUT: ZoomOutStep(pane); break;
-    case IDM_VIEW_FIT_PAGE: SetPaneZoomMode(pane, ZoomFitPage); break;
-    case IDM_VIEW_FIT_WIDTH: SetPaneZoomMode(pane, ZoomFitWidth); break;
-    case IDM_VIEW_ACTUAL_SIZE: SetPaneZoomMode(pane, ZoomActualSize); break;
-    case IDM_VIEW_CUSTOM_FIT: SetPaneZoomMode(pane, ZoomCustomFit); break;
+    case IDM_FILE_OPEN:
+      OpenFilesWithDialog(pane);
+      break;
+    case IDM_FILE_PREV_IN_FOLDER:
+      OpenAdjacentPdfInFolder(-1);
+      break;
+    case IDM_FILE_NEXT_IN_FOLDER:
+      OpenAdjacentPdfInFolder(+1);
+      break;
+    case IDM_FILE_OPEN_SEPARATE_VIEWER:
+      OpenActiveInSeparateViewer();
+      break;
+    case IDM_FILE_EXIT:
+      SendMessageW(frame, WM_CLOSE, 0, 0);
+      break;
+    case IDM_VIEW_ZOOM_IN:
+      ZoomInStep(pane);
+      break;
+    case IDM_VIEW_ZOOM_OUT:
+      ZoomOutStep(pane);
+      break;
+    case IDM_VIEW_FIT_PAGE:
+      SetPaneZoomMode(pane, ZoomFitPage);
+      break;
+    case IDM_VIEW_FIT_WIDTH:
+      SetPaneZoomMode(pane, ZoomFitWidth);
+      break;
+    case IDM_VIEW_ACTUAL_SIZE:
+      SetPaneZoomMode(pane, ZoomActualSize);
+      break;
+    case IDM_VIEW_CUSTOM_FIT:
+      SetPaneZoomMode(pane, ZoomCustomFit);
+      break;
     case IDM_VIEW_EQUAL_PANES:
       g_app.paneDividerPos = 0;
       RefitPanes();
@@ -206,10 +227,20 @@ void OnCommand(HWND frame, int id) {
       g_app.panScroll = !g_app.panScroll;
       UpdateMenuStates();
       break;
-    case IDM_VIEW_REFRESH_FROM_SOURCE: ReloadViewerDocumentKeepView(); break;
-    case IDM_MODE_SINGLE_PAGE: SetViewMode(ViewSinglePage); break;
-    case IDM_MODE_BOOK: SetViewMode(ViewBook); break;
-    case IDM_MODE_INDEPENDENT_PAGES: SetViewMode(ViewIndependentPages); break;
-    case IDM_MODE_TWO_DOCUMENTS: SetViewMode(ViewTwoDocuments); break;
+    case IDM_VIEW_REFRESH_FROM_SOURCE:
+      ReloadViewerDocumentKeepView();
+      break;
+    case IDM_MODE_SINGLE_PAGE:
+      SetViewMode(ViewSinglePage);
+      break;
+    case IDM_MODE_BOOK:
+      SetViewMode(ViewBook);
+      break;
+    case IDM_MODE_INDEPENDENT_PAGES:
+      SetViewMode(ViewIndependentPages);
+      break;
+    case IDM_MODE_TWO_DOCUMENTS:
+      SetViewMode(ViewTwoDocuments);
+      break;
   }
 }

@@ -53,8 +53,8 @@ int RunMessageLoop(HWND frame, HACCEL accelerators) {
 
 void SetFrameIcons(HWND frame, HINSTANCE instance) {
   auto load = [&](int w, int h) {
-    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP_ICON), IMAGE_ICON, w,
-                                         h, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP_ICON), IMAGE_ICON, w, h, LR_DEFAULTCOLOR));
   };
   HICON large = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
   HICON small = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
@@ -73,10 +73,10 @@ bool RegisterFrameClass(HINSTANCE instance, const wchar_t* className) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
   wc.lpszClassName = className;
   wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP_ICON), IMAGE_ICON,
-                                           GetSystemMetrics(SM_CXICON),
-                                           GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP_ICON),
-                                             IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                           LR_DEFAULTCOLOR));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP_ICON), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
                                              GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   return RegisterClassExW(&wc) != 0;
 }
@@ -289,10 +289,10 @@ int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     width = place.width;
     height = place.height;
   }
-  HWND frame = CreateWindowExW(
-      WS_EX_ACCEPTFILES, className, g_readOnlyViewer ? L"Brimvale - Viewer (Read-Only)" : L"Brimvale",
-      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, width, height, nullptr, nullptr, instance,
-      nullptr);
+  HWND frame = CreateWindowExW(WS_EX_ACCEPTFILES, className,
+                               g_readOnlyViewer ? L"Brimvale - Viewer (Read-Only)" : L"Brimvale",
+                               WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, width, height, nullptr,
+                               nullptr, instance, nullptr);
   if (!frame) return 1;
   ShowWindow(frame, g_startupShowCommand ? g_startupShowCommand : showCommand);
   UpdateWindow(frame);
@@ -301,8 +301,7 @@ int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
   if (!path.empty()) OpenDocumentInPane(path.c_str(), 0, kRegisterOrdinary, true, nullptr);
   if (g_readOnlyViewer) {
     g_app.bindersPanelVisible = false;
-    g_app.leftPanelWidth =
-        static_cast<int>(static_cast<float>(g_app.leftPanelWidth) * 0.8f + 0.5f);
+    g_app.leftPanelWidth = static_cast<int>(static_cast<float>(g_app.leftPanelWidth) * 0.8f + 0.5f);
     if (g_app.leftPanelWidth < 150) g_app.leftPanelWidth = 150;
     RelayoutMainWindow();
   }

@@ -14,10 +14,10 @@ constexpr ULONG_PTR kHandOffTag = 0x4B574F31;
 extern const wchar_t kSingleInstanceMutexName[];  // "Local\Brimvale.brimvale.primary"
 
 struct StartupCommand {
-  bool print = false;       // "--print": the print child
-  bool viewer = false;      // "--viewer": a read-only viewer
-  std::wstring path;        // empty: no path
-  bool pathTooLong = false; // the path had 260 characters or more
+  bool print = false;        // "--print": the print child
+  bool viewer = false;       // "--viewer": a read-only viewer
+  std::wstring path;         // empty: no path
+  bool pathTooLong = false;  // the path had 260 characters or more
 };
 
 // Splits the text after the program path into role and path. A quoted path

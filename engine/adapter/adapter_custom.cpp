@@ -47,12 +47,14 @@ LibraryConfig g_config;
 
 void InitLibraryInEngine() {
   GuardedVoid([&] {
-    uint32_t record[6] = {static_cast<uint32_t>(g_config.version), 0, 0,
-                          g_config.v8EmbedderSlot, 0, static_cast<uint32_t>(g_config.rendererType)};
+    uint32_t record[6] = {
+        static_cast<uint32_t>(g_config.version),     0, 0, g_config.v8EmbedderSlot, 0,
+        static_cast<uint32_t>(g_config.rendererType)};
     if (g_config.hasFontPaths) {
       uint32_t list = ScratchAlloc((g_config.fontPaths.size() + 1) * sizeof(uint32_t));
       for (size_t i = 0; i < g_config.fontPaths.size(); i++) {
-        uint32_t text = ScratchCopy(g_config.fontPaths[i].c_str(), g_config.fontPaths[i].size() + 1);
+        uint32_t text =
+            ScratchCopy(g_config.fontPaths[i].c_str(), g_config.fontPaths[i].size() + 1);
         std::memcpy(EngineAddress(list + 4 * i), &text, 4);
       }
       std::memset(EngineAddress(list + 4 * g_config.fontPaths.size()), 0, 4);
@@ -182,8 +184,8 @@ FPDF_EXPORT void FPDF_CALLCONV FPDF_CloseDocument(FPDF_DOCUMENT document) {
 FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFBitmap_CreateEx(int width, int height, int format,
                                                           void* first_scan, int stride) {
   if (!first_scan)
-    return CallEngine<FPDF_BITMAP>(nullptr, &Z_pdfiumZ_FPDFBitmap_CreateEx, width, height,
-                                   format, static_cast<uint32_t>(0), stride);
+    return CallEngine<FPDF_BITMAP>(nullptr, &Z_pdfiumZ_FPDFBitmap_CreateEx, width, height, format,
+                                   static_cast<uint32_t>(0), stride);
   if (width <= 0 || height <= 0 || stride <= 0) return nullptr;
   uint64_t bytes = uint64_t(stride) * uint64_t(height);
   if (bytes > 0x7fffffffULL) return nullptr;
@@ -221,8 +223,8 @@ FPDF_EXPORT void* FPDF_CALLCONV FPDFBitmap_GetBuffer(FPDF_BITMAP bitmap) {
   return EngineAddress(address);
 }
 
-FPDF_EXPORT int FPDF_CALLCONV FPDFText_GetText(FPDF_TEXTPAGE text_page, int start_index,
-                                               int count, unsigned short* result) {
+FPDF_EXPORT int FPDF_CALLCONV FPDFText_GetText(FPDF_TEXTPAGE text_page, int start_index, int count,
+                                               unsigned short* result) {
   if (!result || count < 0 || start_index < 0) return 0;
   return Guarded<int>(0, [&]() -> int {
     uint64_t bytes = (uint64_t(count) + 1) * sizeof(unsigned short);
@@ -236,16 +238,14 @@ FPDF_EXPORT int FPDF_CALLCONV FPDFText_GetText(FPDF_TEXTPAGE text_page, int star
   });
 }
 
-FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFDest_GetView(FPDF_DEST dest,
-                                                         unsigned long* pNumParams,
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFDest_GetView(FPDF_DEST dest, unsigned long* pNumParams,
                                                          FS_FLOAT* pParams) {
   return Guarded<unsigned long>(PDFDEST_VIEW_UNKNOWN_MODE, [&]() -> unsigned long {
     uint32_t count = ScratchAlloc(4);
     uint32_t params = ScratchAlloc(4 * sizeof(float));
     std::memset(EngineAddress(params), 0, 4 * sizeof(float));
     unsigned long view = Z_pdfiumZ_FPDFDest_GetView(&g_module, HandleToEngine(dest),
-                                                    pNumParams ? count : 0,
-                                                    pParams ? params : 0);
+                                                    pNumParams ? count : 0, pParams ? params : 0);
     if (pNumParams) {
       uint32_t n;
       std::memcpy(&n, EngineAddress(count), 4);
@@ -289,9 +289,8 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_ImportPagesByIndex(FPDF_DOCUMENT dest_d
 }
 
 FPDF_EXPORT FPDF_FONT FPDF_CALLCONV FPDFText_LoadFont(FPDF_DOCUMENT document,
-                                                      const unsigned char* data,
-                                                      unsigned int size, int font_type,
-                                                      FPDF_BOOL cid) {
+                                                      const unsigned char* data, unsigned int size,
+                                                      int font_type, FPDF_BOOL cid) {
   if (!data || !size) return nullptr;
   return Guarded<FPDF_FONT>(nullptr, [&]() -> FPDF_FONT {
     uint32_t bytes = ScratchCopy(data, size);
@@ -302,8 +301,7 @@ FPDF_EXPORT FPDF_FONT FPDF_CALLCONV FPDFText_LoadFont(FPDF_DOCUMENT document,
 }
 
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SaveAsCopy(FPDF_DOCUMENT document,
-                                                    FPDF_FILEWRITE* pFileWrite,
-                                                    FPDF_DWORD flags) {
+                                                    FPDF_FILEWRITE* pFileWrite, FPDF_DWORD flags) {
   return SaveThrough(pFileWrite, [&](uint32_t writer) {
     return Z_pdfiumZ_FPDF_SaveAsCopy(&g_module, HandleToEngine(document), writer, flags);
   });

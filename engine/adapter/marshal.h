@@ -62,8 +62,7 @@ struct OutBuffer {
 template <typename T>
 constexpr bool kIsPlainData = std::is_arithmetic_v<T> || std::is_same_v<T, FS_MATRIX> ||
                               std::is_same_v<T, FS_RECTF> || std::is_same_v<T, FS_SIZEF> ||
-                              std::is_same_v<T, FS_POINTF> ||
-                              std::is_same_v<T, FS_QUADPOINTSF>;
+                              std::is_same_v<T, FS_POINTF> || std::is_same_v<T, FS_QUADPOINTSF>;
 
 template <typename T, typename = void>
 struct Arg {

@@ -14,10 +14,14 @@ namespace {
 
 template <typename T>
 constexpr wasm_rt_type_t WasmType() {
-  if constexpr (std::is_same_v<T, uint64_t>) return WASM_RT_I64;
-  else if constexpr (std::is_same_v<T, float>) return WASM_RT_F32;
-  else if constexpr (std::is_same_v<T, double>) return WASM_RT_F64;
-  else return WASM_RT_I32;
+  if constexpr (std::is_same_v<T, uint64_t>)
+    return WASM_RT_I64;
+  else if constexpr (std::is_same_v<T, float>)
+    return WASM_RT_F32;
+  else if constexpr (std::is_same_v<T, double>)
+    return WASM_RT_F64;
+  else
+    return WASM_RT_I32;
 }
 
 template <typename R, typename... A>
@@ -100,13 +104,16 @@ void FillTm(Z_pdfium_instance_t* module, uint32_t tm, int64_t t, long offset, bo
   if (m <= 2) y++;
   bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   static const int kStart[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  int32_t fields[10] = {
-      static_cast<int32_t>(secs % 60), static_cast<int32_t>(secs / 60 % 60),
-      static_cast<int32_t>(secs / 3600), static_cast<int32_t>(d),
-      static_cast<int32_t>(m - 1), static_cast<int32_t>(y - 1900),
-      static_cast<int32_t>(((days % 7) + 11) % 7),  // 1970-01-01 was a Thursday
-      static_cast<int32_t>(kStart[m - 1] + d - 1 + (leap && m > 2 ? 1 : 0)),
-      dst ? 1 : 0, static_cast<int32_t>(offset)};
+  int32_t fields[10] = {static_cast<int32_t>(secs % 60),
+                        static_cast<int32_t>(secs / 60 % 60),
+                        static_cast<int32_t>(secs / 3600),
+                        static_cast<int32_t>(d),
+                        static_cast<int32_t>(m - 1),
+                        static_cast<int32_t>(y - 1900),
+                        static_cast<int32_t>(((days % 7) + 11) % 7),  // 1970-01-01 was a Thursday
+                        static_cast<int32_t>(kStart[m - 1] + d - 1 + (leap && m > 2 ? 1 : 0)),
+                        dst ? 1 : 0,
+                        static_cast<int32_t>(offset)};
   std::memcpy(EngineBytes(module, tm, sizeof(fields)), fields, sizeof(fields));
 }
 
@@ -131,9 +138,7 @@ uint32_t EngineStringLength(Z_pdfium_instance_t* module, uint32_t address) {
 
 extern "C" {
 
-u32 Z_envZ_invoke_ii(Z_env_instance_t* env, u32 index, u32 a) {
-  return Invoke<u32>(env, index, a);
-}
+u32 Z_envZ_invoke_ii(Z_env_instance_t* env, u32 index, u32 a) { return Invoke<u32>(env, index, a); }
 u32 Z_envZ_invoke_iii(Z_env_instance_t* env, u32 index, u32 a, u32 b) {
   return Invoke<u32>(env, index, a, b);
 }
@@ -154,8 +159,8 @@ void Z_envZ_invoke_viii(Z_env_instance_t* env, u32 index, u32 a, u32 b, u32 c) {
 void Z_envZ_invoke_viiii(Z_env_instance_t* env, u32 index, u32 a, u32 b, u32 c, u32 d) {
   Invoke<void>(env, index, a, b, c, d);
 }
-void Z_envZ_invoke_viiiiiiiii(Z_env_instance_t* env, u32 index, u32 a, u32 b, u32 c, u32 d,
-                              u32 e, u32 f, u32 g, u32 h, u32 i) {
+void Z_envZ_invoke_viiiiiiiii(Z_env_instance_t* env, u32 index, u32 a, u32 b, u32 c, u32 d, u32 e,
+                              u32 f, u32 g, u32 h, u32 i) {
   Invoke<void>(env, index, a, b, c, d, e, f, g, h, i);
 }
 
@@ -214,8 +219,7 @@ void Z_envZ__localtime_js(Z_env_instance_t* env, u32 low, u32 high, u32 tm) {
   FillTm(env->module, tm, t, offset, dst);
 }
 
-void Z_envZ__tzset_js(Z_env_instance_t* env, u32 timezone, u32 daylight, u32 stdName,
-                      u32 dstName) {
+void Z_envZ__tzset_js(Z_env_instance_t* env, u32 timezone, u32 daylight, u32 stdName, u32 dstName) {
   TIME_ZONE_INFORMATION zone;
   DWORD kind = GetTimeZoneInformation(&zone);
   long standardBias = zone.Bias + (kind == TIME_ZONE_ID_INVALID ? 0 : zone.StandardBias);

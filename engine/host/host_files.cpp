@@ -55,7 +55,7 @@ struct EngineFile {
   uint32_t flags = 0;
   bool isDirectory = false;
   std::vector<DirEntry> entries;  // directories only
-  uint64_t position = 0;           // directories: entry index * kDirentSize
+  uint64_t position = 0;          // directories: entry index * kDirentSize
 };
 
 // Descriptors 0 to 2 are the standard streams.
@@ -160,8 +160,8 @@ bool ListDirectory(const std::wstring& folder, std::vector<DirEntry>& entries) {
                                  FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return false;
   do {
-    entries.push_back({Narrow(data.cFileName),
-                       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    entries.push_back(
+        {Narrow(data.cFileName), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
   } while (FindNextFileW(find, &data));
   FindClose(find);
   return true;
@@ -204,8 +204,7 @@ int32_t StatPath(Z_pdfium_instance_t* module, uint32_t pathAddress, uint32_t buf
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
     return -ErrnoFromLastError();
   StatInfo info{(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime,
-                0};
+                (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime, 0};
   WriteStat(module, buffer, info);
   return 0;
 }
@@ -220,8 +219,8 @@ int32_t CloseDescriptor(uint32_t fd) {
 
 // Reads into or writes from the iovec array; the byte count goes to *done.
 template <bool kWrite>
-int32_t TransferVectors(Z_pdfium_instance_t* module, uint32_t fd, uint32_t vectors,
-                        uint32_t count, uint32_t doneAddress) {
+int32_t TransferVectors(Z_pdfium_instance_t* module, uint32_t fd, uint32_t vectors, uint32_t count,
+                        uint32_t doneAddress) {
   uint64_t total = 0;
   EngineFile* file = FileFor(fd);
   bool standardStream = fd == 1 || fd == 2;
@@ -263,8 +262,8 @@ u32 Z_envZ___syscall_openat(Z_env_instance_t* env, u32, u32 pathAddress, u32 fla
   std::wstring path = MapPath(env->module, pathAddress);
   if (path.empty()) return static_cast<u32>(-kENOENT);
   DWORD attributes = GetFileAttributesW(path.c_str());
-  bool isDirectory = attributes != INVALID_FILE_ATTRIBUTES &&
-                     (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  bool isDirectory =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
   if ((flags & kDirectory) && !isDirectory)
     return static_cast<u32>(attributes == INVALID_FILE_ATTRIBUTES ? -kENOENT : -kENOTDIR);
   int32_t fd = NewDescriptor();
@@ -285,9 +284,12 @@ u32 Z_envZ___syscall_openat(Z_env_instance_t* env, u32, u32 pathAddress, u32 fla
   if ((flags & kAccessMask) == kReadWrite) access = GENERIC_READ | GENERIC_WRITE;
   DWORD disposition = OPEN_EXISTING;
   if (flags & kCreate) {
-    if (flags & kExclusive) disposition = CREATE_NEW;
-    else if (flags & kTruncate) disposition = CREATE_ALWAYS;
-    else disposition = OPEN_ALWAYS;
+    if (flags & kExclusive)
+      disposition = CREATE_NEW;
+    else if (flags & kTruncate)
+      disposition = CREATE_ALWAYS;
+    else
+      disposition = OPEN_ALWAYS;
   } else if (flags & kTruncate) {
     disposition = TRUNCATE_EXISTING;
   }
@@ -308,9 +310,9 @@ u32 Z_envZ___syscall_fcntl64(Z_env_instance_t*, u32 fd, u32 command, u32) {
   EngineFile* file = FileFor(fd);
   if (!file) return static_cast<u32>(-kEBADF);
   switch (command) {
-    case 1:  // F_GETFD
-    case 2:  // F_SETFD
-    case 4:  // F_SETFL
+    case 1:   // F_GETFD
+    case 2:   // F_SETFD
+    case 4:   // F_SETFL
     case 13:  // F_SETLK
     case 14:  // F_SETLKW
       return 0;
@@ -321,9 +323,7 @@ u32 Z_envZ___syscall_fcntl64(Z_env_instance_t*, u32 fd, u32 command, u32) {
   }
 }
 
-u32 Z_envZ___syscall_ioctl(Z_env_instance_t*, u32, u32, u32) {
-  return static_cast<u32>(-kENOTTY);
-}
+u32 Z_envZ___syscall_ioctl(Z_env_instance_t*, u32, u32, u32) { return static_cast<u32>(-kENOTTY); }
 
 u32 Z_envZ___syscall_fstat64(Z_env_instance_t* env, u32 fd, u32 buffer) {
   EngineFile* file = FileFor(fd);
@@ -414,8 +414,8 @@ u32 Z_wasi_snapshot_preview1Z_fd_write(Z_wasi_snapshot_preview1_instance_t* wasi
   return static_cast<u32>(TransferVectors<true>(wasi->module, fd, vectors, count, done));
 }
 
-u32 Z_wasi_snapshot_preview1Z_fd_seek(Z_wasi_snapshot_preview1_instance_t* wasi, u32 fd,
-                                      u32 low, u32 high, u32 whence, u32 result) {
+u32 Z_wasi_snapshot_preview1Z_fd_seek(Z_wasi_snapshot_preview1_instance_t* wasi, u32 fd, u32 low,
+                                      u32 high, u32 whence, u32 result) {
   EngineFile* file = FileFor(fd);
   if (!file) return fd <= 2 ? kESPIPE : kEBADF;
   int64_t offset = static_cast<int64_t>((uint64_t{high} << 32) | low);

@@ -10,8 +10,7 @@ extern "C" {
 
 // pagerange is 1-based, such as "1,3,5-7"; null imports every page.
 // The pages are inserted before index.
-FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_ImportPages(FPDF_DOCUMENT dest_doc,
-                                                     FPDF_DOCUMENT src_doc,
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_ImportPages(FPDF_DOCUMENT dest_doc, FPDF_DOCUMENT src_doc,
                                                      FPDF_BYTESTRING pagerange, int index);
 // page_indices are 0-based; null imports every page.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_ImportPagesByIndex(FPDF_DOCUMENT dest_doc,

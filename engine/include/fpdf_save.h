@@ -19,12 +19,10 @@ typedef struct FPDF_FILEWRITE_ {
 #define FPDF_REMOVE_SECURITY 3
 
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SaveAsCopy(FPDF_DOCUMENT document,
-                                                    FPDF_FILEWRITE* pFileWrite,
-                                                    FPDF_DWORD flags);
+                                                    FPDF_FILEWRITE* pFileWrite, FPDF_DWORD flags);
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SaveWithVersion(FPDF_DOCUMENT document,
                                                          FPDF_FILEWRITE* pFileWrite,
-                                                         FPDF_DWORD flags,
-                                                         int fileVersion);
+                                                         FPDF_DWORD flags, int fileVersion);
 
 #ifdef __cplusplus
 }

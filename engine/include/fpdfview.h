@@ -61,18 +61,18 @@ typedef struct _FS_RECTF_ {
   float top;
   float right;
   float bottom;
-} *FS_LPRECTF, FS_RECTF;
+} * FS_LPRECTF, FS_RECTF;
 typedef const FS_RECTF* FS_LPCRECTF;
 
 typedef struct FS_SIZEF_ {
   float width;
   float height;
-} *FS_LPSIZEF, FS_SIZEF;
+} * FS_LPSIZEF, FS_SIZEF;
 
 typedef struct FS_POINTF_ {
   float x;
   float y;
-} *FS_LPPOINTF, FS_POINTF;
+} * FS_LPPOINTF, FS_POINTF;
 
 typedef struct _FS_QUADPOINTSF {
   FS_FLOAT x1, y1, x2, y2, x3, y3, x4, y4;
@@ -84,11 +84,11 @@ typedef enum {
 } FPDF_RENDERER_TYPE;
 
 typedef struct FPDF_LIBRARY_CONFIG_ {
-  int version;                   // 2 or more
+  int version;                    // 2 or more
   const char** m_pUserFontPaths;  // null-terminated list, or null
   void* m_pIsolate;
   unsigned int m_v8EmbedderSlot;
-  void* m_pPlatform;              // version 3 and up
+  void* m_pPlatform;                  // version 3 and up
   FPDF_RENDERER_TYPE m_RendererType;  // version 4 and up
 } FPDF_LIBRARY_CONFIG;
 
@@ -129,8 +129,8 @@ FPDF_EXPORT double FPDF_CALLCONV FPDF_GetPageHeight(FPDF_PAGE page);
 FPDF_EXPORT float FPDF_CALLCONV FPDF_GetPageWidthF(FPDF_PAGE page);
 FPDF_EXPORT float FPDF_CALLCONV FPDF_GetPageHeightF(FPDF_PAGE page);
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_GetPageBoundingBox(FPDF_PAGE page, FS_RECTF* rect);
-FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_GetPageSizeByIndexF(FPDF_DOCUMENT document,
-                                                             int page_index, FS_SIZEF* size);
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_GetPageSizeByIndexF(FPDF_DOCUMENT document, int page_index,
+                                                             FS_SIZEF* size);
 FPDF_EXPORT int FPDF_CALLCONV FPDF_GetPageSizeByIndex(FPDF_DOCUMENT document, int page_index,
                                                       double* width, double* height);
 
@@ -151,20 +151,18 @@ FPDF_EXPORT int FPDF_CALLCONV FPDF_GetPageSizeByIndex(FPDF_DOCUMENT document, in
 FPDF_EXPORT void FPDF_CALLCONV FPDF_RenderPageBitmap(FPDF_BITMAP bitmap, FPDF_PAGE page,
                                                      int start_x, int start_y, int size_x,
                                                      int size_y, int rotate, int flags);
-FPDF_EXPORT void FPDF_CALLCONV FPDF_RenderPageBitmapWithMatrix(FPDF_BITMAP bitmap,
-                                                               FPDF_PAGE page,
+FPDF_EXPORT void FPDF_CALLCONV FPDF_RenderPageBitmapWithMatrix(FPDF_BITMAP bitmap, FPDF_PAGE page,
                                                                const FS_MATRIX* matrix,
-                                                               const FS_RECTF* clipping,
-                                                               int flags);
+                                                               const FS_RECTF* clipping, int flags);
 
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_DeviceToPage(FPDF_PAGE page, int start_x, int start_y,
                                                       int size_x, int size_y, int rotate,
-                                                      int device_x, int device_y,
-                                                      double* page_x, double* page_y);
+                                                      int device_x, int device_y, double* page_x,
+                                                      double* page_y);
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_PageToDevice(FPDF_PAGE page, int start_x, int start_y,
                                                       int size_x, int size_y, int rotate,
-                                                      double page_x, double page_y,
-                                                      int* device_x, int* device_y);
+                                                      double page_x, double page_y, int* device_x,
+                                                      int* device_y);
 
 // Bitmaps. The caller destroys a bitmap with FPDFBitmap_Destroy; a buffer
 // given to FPDFBitmap_CreateEx stays the caller's and must outlive it.
@@ -179,8 +177,7 @@ FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFBitmap_CreateEx(int width, int height,
 FPDF_EXPORT int FPDF_CALLCONV FPDFBitmap_GetFormat(FPDF_BITMAP bitmap);
 // color is 0xAARRGGBB.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBitmap_FillRect(FPDF_BITMAP bitmap, int left, int top,
-                                                        int width, int height,
-                                                        FPDF_DWORD color);
+                                                        int width, int height, FPDF_DWORD color);
 FPDF_EXPORT void* FPDF_CALLCONV FPDFBitmap_GetBuffer(FPDF_BITMAP bitmap);
 FPDF_EXPORT int FPDF_CALLCONV FPDFBitmap_GetWidth(FPDF_BITMAP bitmap);
 FPDF_EXPORT int FPDF_CALLCONV FPDFBitmap_GetHeight(FPDF_BITMAP bitmap);

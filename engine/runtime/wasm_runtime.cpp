@@ -129,15 +129,24 @@ void wasm_rt_trap(wasm_rt_trap_t trap) {
 
 const char* wasm_rt_strerror(wasm_rt_trap_t trap) {
   switch (trap) {
-    case WASM_RT_TRAP_NONE: return "no error";
-    case WASM_RT_TRAP_OOB: return "out-of-bounds access";
-    case WASM_RT_TRAP_INT_OVERFLOW: return "integer overflow";
-    case WASM_RT_TRAP_DIV_BY_ZERO: return "integer divide by zero";
-    case WASM_RT_TRAP_INVALID_CONVERSION: return "invalid conversion";
-    case WASM_RT_TRAP_UNREACHABLE: return "unreachable";
-    case WASM_RT_TRAP_CALL_INDIRECT: return "invalid indirect call";
-    case WASM_RT_TRAP_UNCAUGHT_EXCEPTION: return "uncaught exception";
-    case WASM_RT_TRAP_EXHAUSTION: return "call stack exhausted";
+    case WASM_RT_TRAP_NONE:
+      return "no error";
+    case WASM_RT_TRAP_OOB:
+      return "out-of-bounds access";
+    case WASM_RT_TRAP_INT_OVERFLOW:
+      return "integer overflow";
+    case WASM_RT_TRAP_DIV_BY_ZERO:
+      return "integer divide by zero";
+    case WASM_RT_TRAP_INVALID_CONVERSION:
+      return "invalid conversion";
+    case WASM_RT_TRAP_UNREACHABLE:
+      return "unreachable";
+    case WASM_RT_TRAP_CALL_INDIRECT:
+      return "invalid indirect call";
+    case WASM_RT_TRAP_UNCAUGHT_EXCEPTION:
+      return "uncaught exception";
+    case WASM_RT_TRAP_EXHAUSTION:
+      return "call stack exhausted";
   }
   return "unknown trap";
 }
@@ -167,8 +176,7 @@ uint32_t wasm_rt_exception_tag(void) { return 0; }
 uint32_t wasm_rt_exception_size(void) { return 0; }
 void* wasm_rt_exception(void) { return nullptr; }
 
-void wasm_rt_allocate_memory(wasm_rt_memory_t* memory, uint32_t initial_pages,
-                             uint32_t max_pages) {
+void wasm_rt_allocate_memory(wasm_rt_memory_t* memory, uint32_t initial_pages, uint32_t max_pages) {
   void* base = VirtualAlloc(nullptr, kReservationBytes, MEM_RESERVE, PAGE_NOACCESS);
   if (!base) {
     OutputDebugStringA("engine: cannot reserve memory\n");
@@ -219,8 +227,8 @@ void wasm_rt_free_memory(wasm_rt_memory_t* memory) {
 
 void wasm_rt_allocate_funcref_table(wasm_rt_funcref_table_t* table, uint32_t elements,
                                     uint32_t max_elements) {
-  table->data = static_cast<wasm_rt_funcref_t*>(calloc(elements ? elements : 1,
-                                                       sizeof(wasm_rt_funcref_t)));
+  table->data =
+      static_cast<wasm_rt_funcref_t*>(calloc(elements ? elements : 1, sizeof(wasm_rt_funcref_t)));
   if (!table->data) abort();
   table->size = elements;
   table->max_size = max_elements;
@@ -238,8 +246,8 @@ uint32_t wasm_rt_grow_funcref_table(wasm_rt_funcref_table_t* table, uint32_t del
   uint64_t newSize = uint64_t{oldSize} + delta;
   if (newSize > table->max_size || newSize > (1u << 24)) return UINT32_MAX;
   if (delta == 0) return oldSize;
-  auto* data = static_cast<wasm_rt_funcref_t*>(
-      realloc(table->data, newSize * sizeof(wasm_rt_funcref_t)));
+  auto* data =
+      static_cast<wasm_rt_funcref_t*>(realloc(table->data, newSize * sizeof(wasm_rt_funcref_t)));
   if (!data) return UINT32_MAX;
   for (uint64_t i = oldSize; i < newSize; i++) data[i] = init;
   table->data = data;
@@ -249,8 +257,8 @@ uint32_t wasm_rt_grow_funcref_table(wasm_rt_funcref_table_t* table, uint32_t del
 
 void wasm_rt_allocate_externref_table(wasm_rt_externref_table_t* table, uint32_t elements,
                                       uint32_t max_elements) {
-  table->data = static_cast<wasm_rt_externref_t*>(calloc(elements ? elements : 1,
-                                                         sizeof(wasm_rt_externref_t)));
+  table->data = static_cast<wasm_rt_externref_t*>(
+      calloc(elements ? elements : 1, sizeof(wasm_rt_externref_t)));
   if (!table->data) abort();
   table->size = elements;
   table->max_size = max_elements;

@@ -82,8 +82,8 @@ TEST(HandOff, AcceptsOnlyWellFormedPayloads) {
   const Case cases[] = {
       {"good", Payload(kHandOffTag, path, sizeof(path)), true, path},
       {"extra NULs", Payload(kHandOffTag, twoNuls, sizeof(twoNuls)), true, path},
-      {"259 characters", Payload(kHandOffTag, okPath.c_str(), DWORD((okPath.size() + 1) * 2)),
-       true, okPath},
+      {"259 characters", Payload(kHandOffTag, okPath.c_str(), DWORD((okPath.size() + 1) * 2)), true,
+       okPath},
       {"wrong tag", Payload(0x4B574F32, path, sizeof(path)), false, L""},
       {"tag with upper bits", Payload(kHandOffTag | (ULONG_PTR{1} << 40), path, sizeof(path)),
        false, L""},
@@ -92,10 +92,9 @@ TEST(HandOff, AcceptsOnlyWellFormedPayloads) {
       {"odd length", Payload(kHandOffTag, path, 5), false, L""},
       {"unterminated", Payload(kHandOffTag, unterminated, sizeof(unterminated)), false, L""},
       {"empty path", Payload(kHandOffTag, L"", 2), false, L""},
-      {"text after the terminator", Payload(kHandOffTag, junkAfter, sizeof(junkAfter)), false,
-       L""},
-      {"261 characters",
-       Payload(kHandOffTag, longPath.c_str(), DWORD((longPath.size() + 1) * 2)), false, L""},
+      {"text after the terminator", Payload(kHandOffTag, junkAfter, sizeof(junkAfter)), false, L""},
+      {"261 characters", Payload(kHandOffTag, longPath.c_str(), DWORD((longPath.size() + 1) * 2)),
+       false, L""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,8 +109,8 @@ TEST(HandOff, AcceptsOnlyWellFormedPayloads) {
 
 TEST(HandOff, SenderMustRunOurExecutable) {
   EXPECT_FALSE(IsWindowOfOwnExecutable(nullptr));
-  HWND own = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
-                             nullptr);
+  HWND own =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   ASSERT_TRUE(own);
   EXPECT_TRUE(IsWindowOfOwnExecutable(own));
   DestroyWindow(own);

@@ -31,8 +31,8 @@ bool AppProcess::Start(const std::wstring& arguments, const wchar_t* folder) {
   buffer.push_back(L'\0');
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
-  return CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder, &startup, &info_) != 0;
+  return CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder,
+                        &startup, &info_) != 0;
 }
 
 namespace {

@@ -113,8 +113,8 @@ TEST_F(MainWindowTest, SecondLaunchHandsItsRelativePathToTheFirstInstance) {
   data.dwData = kHandOffTag;
   data.cbData = static_cast<DWORD>((path_.size() + 1) * sizeof(wchar_t));
   data.lpData = const_cast<wchar_t*>(path_.c_str());
-  HWND stranger = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  nullptr, nullptr);
+  HWND stranger =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   EXPECT_EQ(SendMessageW(frame, WM_COPYDATA, reinterpret_cast<WPARAM>(stranger),
                          reinterpret_cast<LPARAM>(&data)),
             TRUE);
@@ -137,9 +137,8 @@ TEST_F(MainWindowTest, ViewerRunsBesideTheMainInstance) {
   ASSERT_TRUE(viewer.Start(L"--viewer \"" + path_ + L"\""));
   HWND frame = viewer.WaitForFrame(L"BrimvaleViewerWnd");
   ASSERT_TRUE(frame);
-  EXPECT_TRUE(WaitFor([&] {
-    return WindowTitle(frame) == L"Brimvale - Viewer (Read-Only) - square.pdf";
-  }));
+  EXPECT_TRUE(
+      WaitFor([&] { return WindowTitle(frame) == L"Brimvale - Viewer (Read-Only) - square.pdf"; }));
   viewer.Close();
   main.Close();
 }

@@ -93,3 +93,31 @@ awk -v pages="$pages" -v procs="$(for ((p = 1; p <= pages; p++)); do printf '%s 
     printf "%-5s %-10s %12.1f %11.1f %11d %12d %13s\n", "all", "", tf, tw, tm, tp, ratio
   }
 ' "$out/engine.clean" "$out/mutool.txt"
+
+# Start-up of the program itself, beside one whole mutool run of page 1.
+startup=$build/bin/brimvale-startup-bench.exe
+if [[ -f $startup ]]; then
+  xvfb_pid=
+  if [[ -z ${DISPLAY:-} ]] && command -v Xvfb >/dev/null; then
+    for n in $(seq 90 120); do
+      [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb_pid=$!
+      export DISPLAY=:$n
+      for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.05; done
+      break
+    done
+  fi
+  echo
+  if [[ -n ${DISPLAY:-} ]]; then
+    "$repo/tools/wine-run" "$startup" "$windows_path" 2>&1 | tr -d '\r'
+    start=$(now_ms)
+    mutool draw -q -w "$width" -h "$height" -F "$format" -o "$out/start.$format" "$file" 1 \
+      >/dev/null 2>&1
+    echo "mutool draw of page 1 (whole process): $(($(now_ms) - start)) ms"
+  else
+    echo "startup: no display"
+  fi
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+fi
+exit 0

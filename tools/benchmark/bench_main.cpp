@@ -1,8 +1,8 @@
 // brimvale-bench FILE.pdf [--width W --height H] [--pages N] [--repeat R] [--word WORD]
 //
 // Times the engine the way the program drives it: loading a document,
-// rendering pages fitted into W x H pixels into a 32 bpp DIB section through
-// FPDFBitmap_CreateEx, and a text search over the whole document. Prints
+// rendering pages fitted into W x H pixels through the program's own
+// RenderPanePage, and a text search over the whole document. Prints
 // plain lines, one measurement each, and the peak memory of the process.
 #include <windows.h>
 #include <psapi.h>
@@ -15,8 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "document/app_state.h"
+#include "document/document_access.h"
 #include "fpdf_text.h"
 #include "fpdfview.h"
+#include "view/pane_geometry.h"
+#include "view/pane_view.h"
 
 namespace {
 
@@ -90,40 +94,12 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// A 32 bpp top-down DIB section and the engine bitmap over its bits.
-class PageCanvas {
- public:
-  PageCanvas(int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    dib_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dib_) bitmap_ = FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRx, bits, width * 4);
-  }
-  ~PageCanvas() {
-    if (bitmap_) FPDFBitmap_Destroy(bitmap_);
-    if (dib_) DeleteObject(dib_);
-  }
-  PageCanvas(const PageCanvas&) = delete;
-  PageCanvas& operator=(const PageCanvas&) = delete;
-  bool ok() const { return bitmap_ != nullptr; }
-
-  void Render(FPDF_PAGE page) {
-    FPDFBitmap_FillRect(bitmap_, 0, 0, width_, height_, 0xFFFFFFFF);
-    FPDF_RenderPageBitmap(bitmap_, page, 0, 0, width_, height_, 0, FPDF_ANNOT);
-  }
-
- private:
-  int width_;
-  int height_;
-  HBITMAP dib_ = nullptr;
-  FPDF_BITMAP bitmap_ = nullptr;
-};
+// Renders the pane's loaded page the way the program does (RenderPanePage:
+// a DIB section wrapped in an engine bitmap), at the zoom that fits W x H.
+void RenderLikeTheProgram(float zoom) {
+  g_app.panes[0].zoom = zoom;
+  RenderPanePage(0);
+}
 
 // The first word of at least 4 letters on the first pages, or empty.
 std::u16string FindSearchWord(FPDF_DOCUMENT document, int page_count) {
@@ -179,33 +155,33 @@ int Run(const Options& options) {
 
   const int pages = std::min(options.pages, page_count);
   double first_total = 0, warm_total = 0;
+  g_app.document = document;
+  g_app.pageCount = page_count;
   for (int i = 0; i < pages; ++i) {
     start = NowMs();
-    FPDF_PAGE page = FPDF_LoadPage(document, i);
+    LoadPanePage(0, i);
     const double page_load = NowMs() - start;
-    if (!page) {
+    if (!g_app.panes[0].pdfPage) {
       std::printf("render page %d: page does not load\n", i + 1);
       continue;
     }
-    const double page_width = FPDF_GetPageWidth(page), page_height = FPDF_GetPageHeight(page);
-    const double scale = std::min(options.width / page_width, options.height / page_height);
-    const int width = std::max(1, static_cast<int>(std::lround(page_width * scale)));
-    const int height = std::max(1, static_cast<int>(std::lround(page_height * scale)));
-    PageCanvas canvas(width, height);
-    if (!canvas.ok()) {
-      std::printf("render page %d %dx%d: no bitmap\n", i + 1, width, height);
-      FPDF_ClosePage(page);
+    double page_width = 0, page_height = 0;
+    GetDisplayedPageSize(0, &page_width, &page_height);
+    const float zoom =
+        static_cast<float>(std::min(options.width / page_width, options.height / page_height));
+    RenderLikeTheProgram(zoom);
+    const double first = NowMs() - start;
+    if (!g_app.panes[0].bitmap) {
+      std::printf("render page %d: no bitmap\n", i + 1);
       continue;
     }
-    canvas.Render(page);
-    const double first = NowMs() - start;
     std::vector<double> warm;
     for (int r = 0; r < options.repeat; ++r) {
       start = NowMs();
-      canvas.Render(page);
+      RenderLikeTheProgram(zoom);
       warm.push_back(NowMs() - start);
     }
-    FPDF_ClosePage(page);
+    const int width = g_app.panes[0].bitmapWidth, height = g_app.panes[0].bitmapHeight;
     const double warm_ms = Median(warm);
     first_total += first;
     warm_total += warm_ms;
@@ -213,6 +189,10 @@ int Run(const Options& options) {
     std::printf("render page %d %dx%d: first %.1f ms, warm %.1f ms (page load %.1f ms)\n", i + 1,
                 width, height, first, warm_ms, page_load);
   }
+  ReleasePaneBitmap(0);
+  ClosePanePage(0);
+  g_app.document = nullptr;
+  g_app.pageCount = 0;
   if (pages > 0)
     std::printf("render %d pages: first %.1f ms, warm %.1f ms in all\n", pages, first_total,
                 warm_total);

@@ -246,6 +246,10 @@ bool GetLeftPanelSplitterRange(int* top, int* bottom) {
   if (splitterTop < columnTop + kMinPanelPart) splitterTop = columnTop + kMinPanelPart;
   int lowerTop = splitterTop + kSplitterBand;
   if (lowerTop > b - kMinPanelPart) lowerTop = b - kMinPanelPart;
+  // A column too short for both minimums still gives neither part a
+  // negative height.
+  if (lowerTop < columnTop + kSplitterBand) lowerTop = columnTop + kSplitterBand;
+  if (lowerTop > b) lowerTop = b;
   if (top) *top = lowerTop - kSplitterBand;
   if (bottom) *bottom = lowerTop;
   return true;

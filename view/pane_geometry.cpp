@@ -113,24 +113,29 @@ void GetPaneRect(RECT* rect, int pane) {
   RECT client = GetFrameClientRect();
   const int left = LeftPanelEdge();
   const int top = g_app.findBarVisible ? kFindBarHeight : 0;
-  const int bottom = client.bottom - GetStatusBarHeight();
+  // However small the window, no pane gets a negative width or height.
+  const int bottom = std::max<int>(top, client.bottom - GetStatusBarHeight());
   if (g_app.viewMode == ViewSinglePage) {
     int right = client.right;
     if (g_app.stampPanelVisible) right -= g_app.stampPanelWidth + kSplitterGap;
-    *rect = RECT{left, top, right, bottom};
+    *rect = RECT{left, top, std::max(left, right), bottom};
     return;
   }
   const int divider = GetPaneDividerX();
   if (pane == 0)
     *rect = RECT{left, top, divider, bottom};
   else
-    *rect = RECT{divider + kPaneDividerWidth, top, client.right, bottom};
+    *rect = RECT{divider + kPaneDividerWidth, top,
+                 std::max<int>(divider + kPaneDividerWidth, client.right), bottom};
 }
 
 int GetPaneDividerX() {
-  if (g_app.paneDividerPos != 0) return g_app.paneDividerPos;
   const int left = LeftPanelEdge();
-  return left + (GetFrameClientRect().right - left) / 2;
+  const int right = GetFrameClientRect().right;
+  const int x = g_app.paneDividerPos == 0 ? left + (right - left) / 2 : g_app.paneDividerPos;
+  // A divider placed in a wider window, or a window narrower than the left
+  // column, still leaves no pane with a negative width.
+  return std::max(left, std::min<int>(x, right - kPaneDividerWidth));
 }
 
 int HitTestPaneAtX(int x) {

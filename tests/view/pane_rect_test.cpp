@@ -75,6 +75,16 @@ const PaneRectCase kPaneRectCases[] = {
      {193, 34, 596, 800},
      {598, 34, 1000, 800},
      596},
+    {"divider placed in a wider window stays inside the client area",
+     {ViewTwoDocuments, false, false, false, false, 1400},
+     {0, 0, 998, 800},
+     {1000, 0, 1000, 800},
+     998},
+    {"divider placed left of the panel column",
+     {ViewBook, true, false, false, false, 50},
+     {193, 0, 193, 800},
+     {195, 0, 1000, 800},
+     193},
     {"two documents, stamp panel flag is not used",
      {ViewTwoDocuments, false, false, false, true},
      {0, 0, 500, 800},
@@ -100,6 +110,23 @@ TEST_F(PaneGeometry, PaneRectanglesFollowModeAndPanels) {
     ExpectRect(rect, c.pane1);
     if (c.panels.mode != ViewSinglePage) {
       EXPECT_EQ(GetPaneDividerX(), c.divider);
+    }
+  }
+}
+
+TEST_F(PaneGeometry, TinyWindowGivesNoPaneANegativeSize) {
+  SetClientSize(100, 20);
+  g_app.stampPanelVisible = true;
+  g_app.bookmarksVisible = true;
+  g_app.findBarVisible = true;
+  for (ViewMode mode : {ViewSinglePage, ViewBook, ViewTwoDocuments}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    g_app.viewMode = mode;
+    for (int pane = 0; pane < 2; pane++) {
+      RECT rect;
+      GetPaneRect(&rect, pane);
+      EXPECT_GE(rect.right - rect.left, 0);
+      EXPECT_GE(rect.bottom - rect.top, 0);
     }
   }
 }

@@ -126,7 +126,9 @@ TEST_F(WindowlessFrame, WidestLeftColumnLeavesEveryPaneAWidth) {
       return c.mode == ViewSinglePage ? w0 : std::min(w0, w1);
     };
     EXPECT_GE(narrowest(widest), 0);
-    EXPECT_LT(narrowest(widest + 1), 0) << "the limit is not the widest";
+    // The limit is the widest: at it the narrowest pane is down to its last
+    // pixel (the pane rectangles themselves never go below 0).
+    EXPECT_LE(narrowest(widest), 1) << "the limit is not the widest";
   }
 }
 

@@ -10,14 +10,18 @@
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/open_document.h"
+#include "document/page_rotations.h"
+#include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "view/text_selection.h"
 
 namespace {
 
 constexpr UINT kDropFileCount = 0xFFFFFFFF;
 
 bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
+bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
 // Lets the cursor follow Shift without a mouse move.
 void RefreshCursor(HWND frame) {
@@ -38,6 +42,8 @@ void OnTab(HWND frame) {
 
 // L and N: shows the panel when it is hidden, then gives its tree the focus.
 void ShowPanelAndFocus(const bool& shown, void (*toggle)(), HWND tree) {
+  // A panel whose window this build does not have is not shown.
+  if (!tree) return;
   if (!shown) toggle();
   if (shown && tree) SetFocus(tree);
 }
@@ -88,8 +94,30 @@ bool OnFrameKeyDown(HWND frame, WPARAM key) {
       ZoomOutStep(pane);
       return true;
     case VK_F4:
-      if (g_app.viewMode != ViewSinglePage) return false;
+      if (g_app.viewMode != ViewSinglePage || !g_app.stampPanel || g_readOnlyViewer) return false;
       ToggleStampPanel();
+      return true;
+    case VK_BACK:
+      if (ShiftDown()) {
+        LinkHistoryForward(pane);
+      } else {
+        LinkHistoryBack(pane);
+      }
+      return true;
+    case 'A':
+      if (!ctrl) break;
+      SelectAllOnPage(pane);
+      return true;
+    case 'C':
+      if (!ctrl) break;
+      if (g_app.selection.active) CopySelectionToClipboard();
+      return true;
+    case 'R':
+      if (ctrl) {
+        RotateCurrentPage(pane);
+      } else {
+        RotateDocument(pane);
+      }
       return true;
   }
   if (ctrl) return false;

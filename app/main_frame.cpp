@@ -14,18 +14,21 @@
 #include "app/commands.h"
 #include "app/frame_drags.h"
 #include "app/frame_input.h"
-#include "app/menus.h"
 #include "app/menu_states.h"
+#include "app/menus.h"
 #include "app/startup.h"
 #include "app/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
 #include "document/open_document.h"
+#include "document/save_document.h"
 #include "fpdfview.h"
 #include "settings/settings_file.h"
+#include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "view/text_selection.h"
 
 const wchar_t kMainFrameClass[] = L"BrimvaleWnd";
 const wchar_t kViewerFrameClass[] = L"BrimvaleViewerWnd";
@@ -147,29 +150,9 @@ void OnSize(HWND frame, int width, int height) {
   if (frame == g_app.mainWindow && (g_app.panes[0].pdfPage || g_app.panes[1].pdfPage)) RefitPanes();
 }
 
-// Closes every document slot; the page of a pane goes before its document.
-void CloseEveryDocument() {
-  for (int pane = 0; pane < 2; pane++) {
-    ReleasePaneBitmap(pane);
-    ClosePanePage(pane);
-  }
-  for (PaneState& pane : g_app.panes) {
-    if (pane.document) FPDF_CloseDocument(pane.document);
-    pane.document = nullptr;
-    pane.pageCount = 0;
-    pane.path[0] = L'\0';
-    pane.modified = false;
-    pane.pageRotations.clear();
-  }
-  if (g_app.document) FPDF_CloseDocument(g_app.document);
-  g_app.document = nullptr;
-  g_app.pageCount = 0;
-  g_app.path[0] = L'\0';
-  g_app.modified = false;
-  g_app.pageRotations.clear();
-}
-
 void OnClose(HWND frame) {
+  // No edit is dropped without a question.
+  if (!ConfirmCloseAllForExit()) return;
   if (!g_readOnlyViewer) {
     int viewers = 0;
     EnumWindows(CountViewerWindowsEnumProc, reinterpret_cast<LPARAM>(&viewers));
@@ -184,7 +167,7 @@ void OnDestroy() {
   SaveAllSettings();
   if (g_app.panelHeaderFont) DeleteObject(g_app.panelHeaderFont);
   g_app.panelHeaderFont = nullptr;
-  CloseEveryDocument();
+  CloseAllDocuments();
   FPDF_DestroyLibrary();
   if (g_gdiplusToken) Gdiplus::GdiplusShutdown(g_gdiplusToken);
   g_gdiplusToken = 0;
@@ -217,9 +200,11 @@ void OnLeftButtonDown(HWND frame, WPARAM keys, int x, int y) {
     BeginPanDrag(pane, x, y);
     SetCapture(frame);
     if (g_app.viewMode != ViewSinglePage) RepaintFrame(false);
-  } else if (changed) {
-    RepaintFrame(false);
+    return;
   }
+  if (changed) RepaintFrame(false);
+  if (OnLinkMouseDown(pane, x, y)) return;
+  OnSelectionMouseDown(pane, x, y, keys);
 }
 
 }  // namespace
@@ -461,19 +446,29 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_MOUSEMOVE:
       if (MoveFrameDrag(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
-      OnPanDragMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      if (OnPanDragMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
+      OnSelectionMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_LBUTTONUP:
       if (EndFrameDrag()) return 0;
       if (EndPanDrags()) ReleaseCapture();
+      OnSelectionMouseUp();
       return 0;
+    case WM_LBUTTONDBLCLK:
+      OnSelectionDoubleClick(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return 0;
+    case WM_XBUTTONDOWN:
+      OnHistoryXButton(wParam, lParam);
+      return TRUE;
     case WM_CAPTURECHANGED:
       // A drag ends whenever the capture goes, not only on button-up.
       OnFrameCaptureChanged(window, reinterpret_cast<HWND>(lParam));
       EndPanDrags();
+      OnSelectionCaptureLost(window, reinterpret_cast<HWND>(lParam));
       return 0;
     case WM_SETCURSOR:
       if (OnFrameSetCursor(window, wParam, lParam)) return TRUE;
+      if (OnPaneSetCursor(window, wParam, lParam)) return TRUE;
       break;
     case WM_KEYDOWN:
       OnFrameKeyDown(window, wParam);

@@ -12,13 +12,18 @@
 #include "document/document_access.h"
 #include "document/file_names.h"
 #include "document/open_document.h"
+#include "document/page_operations.h"
+#include "document/page_rotations.h"
+#include "document/save_document.h"
 #include "settings/settings.h"
+#include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "view/text_selection.h"
 
 namespace {
 
-enum MenuPosition { kFileMenu = 0, kViewMenu = 1, kModeMenu = 2 };
+enum MenuPosition { kFileMenu = 0, kEditMenu = 1, kViewMenu = 2, kModeMenu = 3 };
 
 void Append(HMENU menu, int id, const wchar_t* label) { AppendMenuW(menu, MF_STRING, id, label); }
 void Separator(HMENU menu) { AppendMenuW(menu, MF_SEPARATOR, 0, nullptr); }
@@ -32,6 +37,16 @@ const wchar_t* ActiveSlotPath() {
 void CheckOnly(HMENU menu, int first, int last, int checked) {
   for (int id = first; id <= last; id++)
     CheckMenuItem(menu, id, MF_BYCOMMAND | (id == checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void CloseActiveDocument() {
+  const wchar_t* path = ActiveSlotPath();
+  if (PromptSaveBeforeClose(*path ? GetFileNamePart(path) : nullptr) == IDCANCEL) return;
+  if (g_app.viewMode == ViewTwoDocuments) {
+    ClosePaneDocument(g_app.activePane);
+  } else {
+    CloseAllDocuments();
+  }
 }
 
 void OpenActiveInSeparateViewer() {
@@ -77,13 +92,31 @@ void BuildFileMenu(HMENU file) {
   Append(file, IDM_FILE_PREV_IN_FOLDER, L"&Previous in Folder\tCtrl+[");
   Append(file, IDM_FILE_NEXT_IN_FOLDER, L"&Next in Folder\tCtrl+]");
   Separator(file);
+  Append(file, IDM_FILE_SAVE, L"&Save\tCtrl+S");
+  Append(file, IDM_FILE_SAVE_AS, L"Save &As...\tCtrl+Shift+S");
+  Separator(file);
+  Append(file, IDM_FILE_CLOSE, L"&Close\tCtrl+W");
+  Separator(file);
   Append(file, IDM_FILE_EXIT, L"E&xit");
 }
 
-void BuildMenuBar(HWND frame) {
-  HMENU bar = CreateMenu();
-  HMENU file = CreatePopupMenu();
-  BuildFileMenu(file);
+static HMENU BuildEditMenu() {
+  HMENU edit = CreatePopupMenu();
+  Append(edit, IDM_EDIT_COPY, L"&Copy\tCtrl+C");
+  Append(edit, IDM_EDIT_SELECT_ALL, L"Select &All\tCtrl+A");
+  Separator(edit);
+  Append(edit, IDM_EDIT_DELETE_PAGE, L"De&lete Page...");
+  Append(edit, IDM_EDIT_INSERT_ABOVE, L"&Insert Document Above...");
+  Append(edit, IDM_EDIT_INSERT_BELOW, L"Insert Document &Below...");
+  Separator(edit);
+  Append(edit, IDM_EDIT_ROTATE_DOCUMENT, L"&Rotate Document\tR");
+  Append(edit, IDM_EDIT_ROTATE_PAGE, L"Rotate &Page\tCtrl+R");
+  Separator(edit);
+  Append(edit, IDM_EDIT_DISCARD_CHANGES, L"&Discard Changes...");
+  return edit;
+}
+
+static HMENU BuildViewMenu() {
   HMENU view = CreatePopupMenu();
   Append(view, IDM_VIEW_ZOOM_IN, L"Zoom &In\t+");
   Append(view, IDM_VIEW_ZOOM_OUT, L"Zoom &Out\t-");
@@ -100,24 +133,43 @@ void BuildMenuBar(HWND frame) {
     Separator(view);
     Append(view, IDM_VIEW_REFRESH_FROM_SOURCE, L"&Refresh from Source");
   }
+  return view;
+}
+
+static HMENU BuildModeMenu() {
   HMENU mode = CreatePopupMenu();
   Append(mode, IDM_MODE_SINGLE_PAGE, L"&Single Page\tF5");
   Append(mode, IDM_MODE_BOOK, L"&Book\tF6");
   Append(mode, IDM_MODE_INDEPENDENT_PAGES, L"&Independent Pages\tF7");
   Append(mode, IDM_MODE_TWO_DOCUMENTS, L"&Two Documents\tF8");
+  return mode;
+}
+
+void BuildMenuBar(HWND frame) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  BuildFileMenu(file);
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(mode), L"&Mode");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildEditMenu()), L"&Edit");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildViewMenu()), L"&View");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildModeMenu()), L"&Mode");
   SetMenu(frame, bar);
 }
 
 void OnInitMenuPopup(HMENU popup) {
   HMENU bar = g_app.mainWindow ? GetMenu(g_app.mainWindow) : nullptr;
+  const int pane = g_app.activePane;
   if (popup && popup == Popup(bar, kFileMenu)) {
     BuildFileMenu(popup);
-    UINT state = GetPaneDocument(g_app.activePane) ? MF_ENABLED : MF_GRAYED;
+    UINT state = GetPaneDocument(pane) ? MF_ENABLED : MF_GRAYED;
     for (int id : {IDM_FILE_PREV_IN_FOLDER, IDM_FILE_NEXT_IN_FOLDER, IDM_FILE_OPEN_SEPARATE_VIEWER})
       EnableMenuItem(popup, id, MF_BYCOMMAND | state);
+  } else if (popup && popup == Popup(bar, kEditMenu)) {
+    EnableMenuItem(popup, IDM_EDIT_COPY,
+                   MF_BYCOMMAND | (g_app.selection.active ? MF_ENABLED : MF_GRAYED));
+    bool deletable = GetPaneDocument(pane) && GetPanePageCount(pane) > 1;
+    EnableMenuItem(popup, IDM_EDIT_DELETE_PAGE,
+                   MF_BYCOMMAND | (deletable ? MF_ENABLED : MF_GRAYED));
   }
   DisableEditingMenusInViewer();
 }
@@ -197,6 +249,39 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_FILE_OPEN_SEPARATE_VIEWER:
       OpenActiveInSeparateViewer();
+      break;
+    case IDM_FILE_CLOSE:
+      CloseActiveDocument();
+      break;
+    case IDM_FILE_SAVE:
+      SaveActiveDocument();
+      break;
+    case IDM_FILE_SAVE_AS:
+      SaveActiveDocumentAs();
+      break;
+    case IDM_EDIT_DISCARD_CHANGES:
+      DiscardActiveDocumentChanges();
+      break;
+    case IDM_EDIT_COPY:
+      if (g_app.selection.active) CopySelectionToClipboard();
+      break;
+    case IDM_EDIT_SELECT_ALL:
+      SelectAllOnPage(pane);
+      break;
+    case IDM_EDIT_ROTATE_DOCUMENT:
+      RotateDocument(pane);
+      break;
+    case IDM_EDIT_ROTATE_PAGE:
+      RotateCurrentPage(pane);
+      break;
+    case IDM_EDIT_DELETE_PAGE:
+      DeleteCurrentPage();
+      break;
+    case IDM_EDIT_INSERT_ABOVE:
+      InsertDocumentPages(false);
+      break;
+    case IDM_EDIT_INSERT_BELOW:
+      InsertDocumentPages(true);
       break;
     case IDM_FILE_EXIT:
       SendMessageW(frame, WM_CLOSE, 0, 0);

@@ -9,12 +9,13 @@
 // shared document). False when the slot has no document.
 bool IsPaneDocumentModified(int pane);
 
-// Asks, owned by g_app.mainWindow, whether to save the active document
-// before it is replaced or closed. fileName is shown in the question; null
-// or empty asks without a name. Returns IDNO without asking when the active
-// document has no unsaved changes, IDNO when the user declines to save,
-// IDYES when the document was saved, and IDCANCEL when the user cancelled
-// or the document still has unsaved changes after the answer.
+// Before the active document is replaced or left: asks whether to save it
+// (PromptSaveBeforeClose, save_document.h), Yes saving it over its own file.
+// fileName is shown in the question; null or empty asks without a name.
+// Returns IDNO without asking when the active document has no unsaved
+// changes, IDNO when the user declines to save, IDYES when the document was
+// saved, and IDCANCEL when the user cancelled or the document still has
+// unsaved changes after the answer (a failed save among them).
 int ConfirmCloseDocument(const wchar_t* fileName);
 
 #endif  // BRIMVALE_DOCUMENT_CLOSE_PROMPT_H_

@@ -13,9 +13,13 @@
 #include "document/close_prompt.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
+#include "document/page_rotations.h"
 #include "document/path_keys.h"
+#include "document/save_document.h"
 #include "settings/settings_file.h"
+#include "view/links_history.h"
 #include "view/pane_view.h"
+#include "view/text_selection.h"
 
 namespace {
 
@@ -67,9 +71,21 @@ bool MayReplaceInactivePaneDocument(int pane) {
   if (!IsPaneDocumentModified(pane)) return true;
   const std::wstring text = L"Document \"" + std::wstring(GetFileNamePart(g_app.panes[pane].path)) +
                             L"\" has unsaved changes.\n\nSave them before replacing it?";
-  // Only No lets the open go on: there is no saving yet, so Yes ends like a
-  // save that failed.
-  return ShowMessageBox(g_app.mainWindow, text.c_str(), kCaption, MB_YESNOCANCEL) == IDNO;
+  switch (ShowMessageBox(g_app.mainWindow, text.c_str(), kCaption, MB_YESNOCANCEL)) {
+    case IDNO:
+      return true;
+    case IDYES: {
+      // Written rotations are a change of the document even when the save
+      // then fails.
+      if (HasPendingPageRotations(pane)) {
+        ApplyPendingRotations(pane);
+        g_app.panes[pane].modified = true;
+      }
+      return SaveDocument(pane, g_app.panes[pane].path);
+    }
+    default:
+      return false;
+  }
 }
 
 // One pane of Two Documents opens the file the other pane shows: both come
@@ -129,6 +145,7 @@ void SwitchToTwoDocuments(int pane) {
 
 // Puts a loaded document into the pane's own slot of Two Documents.
 void InstallInPaneSlot(FPDF_DOCUMENT document, int pane, const wchar_t* displayPath) {
+  ClearPaneLinkHistory(pane);
   g_app.selectedItem = SelectedItem();
   ClearPaneOfPage(pane);
   EmptyPaneSlot(pane);
@@ -143,6 +160,7 @@ void InstallInPaneSlot(FPDF_DOCUMENT document, int pane, const wchar_t* displayP
 
 // Puts a loaded document into the shared slot.
 void InstallInSharedSlot(FPDF_DOCUMENT document, const wchar_t* displayPath) {
+  ClearAllLinkHistory();
   ClearPaneOfPage(0);
   ClearPaneOfPage(1);
   CloseSharedDocument();
@@ -192,6 +210,7 @@ bool OpenDocumentInPane(const wchar_t* path, int pane, int registerMode, bool pr
       return false;
     }
   }
+  ClearTextSelection();
 
   const int other = 1 - pane;
   const PaneState& otherPane = g_app.panes[other];

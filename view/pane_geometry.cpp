@@ -11,6 +11,7 @@
 #include "fpdfview.h"
 #include "settings/settings.h"
 #include "view/pane_view.h"
+#include "view/text_selection.h"
 
 int32_t g_lastLayoutWidth[2] = {-1, -1};
 SIZE g_windowlessClientSize = {0, 0};
@@ -313,6 +314,7 @@ void PanScrollToAdjacentPage(int pane, int page, bool towardNext) {
     state.panY = static_cast<float>(kPanScrollPreviousBottom * H - zoom * h);
   }
   RenderPanePage(pane);
+  ClearTextSelection();
   UpdateWindowTitle();
   UpdateStatusBar();
   RepaintFrame(false);

@@ -15,7 +15,9 @@
 #include "document/page_rotations.h"
 #include "fpdfview.h"
 #include "settings/settings.h"
+#include "view/links_history.h"
 #include "view/pane_geometry.h"
+#include "view/text_selection.h"
 
 BookModeSavedView g_bookModeSavedView;
 
@@ -371,6 +373,8 @@ void PaintPane(HDC dc, int pane, const RECT& rect) {
     OffsetRect(&openRect, rect.left, rect.top);
   }
 
+  DrawTextSelection(out, pane, rect);
+
   if (active) {
     SelectClipRgn(out, nullptr);
     DrawActiveFrame(out, width, height);
@@ -413,6 +417,7 @@ void GoToPage(int pane, int page, int alignBottom) {
     else
       ClearPaneOfPage(1);
   }
+  ClearTextSelection();
   UpdateWindowTitle();
   UpdateStatusBar();
   RepaintFrame(false);
@@ -434,6 +439,8 @@ void SetViewMode(int mode) {
   const bool leavingTwo = g_app.viewMode == ViewTwoDocuments;
   if (leavingTwo && !MayCloseSecondDocument()) return;
   if (IsBook() && g_bookModeSavedView.saved) RestoreBookModeView();
+  ClearTextSelection();
+  ClearAllLinkHistory();
   if (mode != ViewSinglePage && g_app.stampPanelVisible) ToggleStampPanel();
 
   if (mode == ViewTwoDocuments) {

@@ -193,6 +193,19 @@ TEST_F(FrameKeys, TabInATreeOnlyReturnsTheFocus) {
   EXPECT_EQ(g_app.activePane, 0);
 }
 
+// A child window standing in for a panel the frame does not create yet.
+struct StandInPanel {
+  explicit StandInPanel(HWND* field, HWND parent) : field_(field) {
+    *field_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr,
+                              nullptr);
+  }
+  ~StandInPanel() {
+    DestroyWindow(*field_);
+    *field_ = nullptr;
+  }
+  HWND* field_;
+};
+
 TEST_F(FrameKeys, LAndNShowTheirPanelButNeverHideIt) {
   struct Case {
     WPARAM key;
@@ -205,17 +218,21 @@ TEST_F(FrameKeys, LAndNShowTheirPanelButNeverHideIt) {
     SCOPED_TRACE(static_cast<char>(c.key));
     ASSERT_FALSE(*c.shown);
     KeyDown(c.key);
+    EXPECT_FALSE(*c.shown) << "no panel without its window";
+    StandInPanel tree(c.tree, frame());
+    KeyDown(c.key);
     EXPECT_TRUE(*c.shown);
     SetFocus(frame());
     KeyDown(c.key);
     EXPECT_TRUE(*c.shown) << "a second press keeps the panel";
-    if (*c.tree) {
-      EXPECT_EQ(GetFocus(), *c.tree);
-    }
+    EXPECT_EQ(GetFocus(), *c.tree);
   }
 }
 
 TEST_F(FrameKeys, F4TogglesTheStampPanelInSinglePageOnly) {
+  KeyDown(VK_F4);
+  EXPECT_FALSE(g_app.stampPanelVisible) << "no panel without its window";
+  StandInPanel panel(&g_app.stampPanel, frame());
   KeyDown(VK_F4);
   EXPECT_TRUE(g_app.stampPanelVisible);
   KeyDown(VK_F4);

@@ -266,15 +266,15 @@ constexpr wchar_t kCloseText[] =
 const PromptCase kPromptCases[] = {
     {"inactive_pane_no", ViewTwoDocuments, 1, IDNO, kReplaceText, MB_YESNOCANCEL, true},
     {"inactive_pane_cancel", ViewTwoDocuments, 1, IDCANCEL, kReplaceText, MB_YESNOCANCEL, false},
-    // Until saving exists, Yes keeps the document like a failed save.
-    {"inactive_pane_yes", ViewTwoDocuments, 1, IDYES, kReplaceText, MB_YESNOCANCEL, false},
+    // Yes saves the document to its own file, then the open goes on.
+    {"inactive_pane_yes", ViewTwoDocuments, 1, IDYES, kReplaceText, MB_YESNOCANCEL, true},
     {"active_pane_no", ViewTwoDocuments, 0, IDNO, kCloseText, MB_YESNOCANCEL | MB_ICONQUESTION,
      true},
     {"active_pane_cancel", ViewTwoDocuments, 0, IDCANCEL, kCloseText,
      MB_YESNOCANCEL | MB_ICONQUESTION, false},
     {"single_page_no", ViewSinglePage, 0, IDNO, kCloseText, MB_YESNOCANCEL | MB_ICONQUESTION, true},
     {"single_page_yes", ViewSinglePage, 0, IDYES, kCloseText, MB_YESNOCANCEL | MB_ICONQUESTION,
-     false},
+     true},
 };
 
 TEST_P(ReplacePromptTest, AsksAboutTheModifiedDocumentOfThePane) {

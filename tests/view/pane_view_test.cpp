@@ -529,7 +529,9 @@ TEST_P(LeaveTwoDocumentsTest, AsksBeforeClosingAModifiedSecondDocument) {
   ui.answers.push_back(c.answer);
   SetViewMode(ViewIndependentPages);
 
-  ASSERT_EQ(ui.messages.size(), 1u);
+  // Yes tries to save to C:\docs, which does not exist: the save reports
+  // its failure (after asking about the rotation, if any) and the mode stays.
+  ASSERT_EQ(ui.messages.size(), c.answer == IDYES ? 2u : 1u);
   EXPECT_EQ(ui.messages[0].text,
             L"Document \"second.pdf\" has unsaved changes.\n\nSave them before closing?");
   EXPECT_EQ(ui.messages[0].caption, L"Brimvale");

@@ -1,0 +1,198 @@
+#include "document/page_operations.h"
+
+#include <windows.h>
+#include <shobjidl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cwchar>
+#include <string>
+
+#include "app/main_frame.h"
+#include "app/ui_seam.h"
+#include "document/app_state.h"
+#include "document/document_access.h"
+#include "document/page_rotations.h"
+#include "fpdf_edit.h"
+#include "fpdf_ppo.h"
+#include "fpdfview.h"
+#include "view/pane_view.h"
+
+namespace {
+
+constexpr wchar_t kAppTitle[] = L"Brimvale";
+
+// The page count field of the pane's slot.
+int32_t& SlotPageCount(int pane) {
+  return g_app.viewMode == ViewTwoDocuments ? g_app.panes[pane].pageCount : g_app.pageCount;
+}
+
+// Drops the bitmap and the page of every pane that shows the document of
+// owner's slot; the engine's page objects must not outlive a change of the
+// page tree.
+void ReleasePanesOfDocument(int owner) {
+  for (int shown = 0; shown < 2; ++shown) {
+    if (!PaneShowsDocumentOf(shown, owner)) continue;
+    ReleasePaneBitmap(shown);
+    ClosePanePage(shown);
+  }
+}
+
+// The selected placed item follows its page when pages of the document the
+// placed items belong to are deleted or inserted.
+void ShiftSelectedItemAfterDelete(FPDF_DOCUMENT document, int32_t deletedPage) {
+  if (g_app.placedItemsDocument != document) return;
+  SelectedItem& selected = g_app.selectedItem;
+  if (selected.page == deletedPage)
+    selected = SelectedItem();
+  else if (selected.page > deletedPage)
+    --selected.page;
+}
+
+void ShiftSelectedItemAfterInsert(FPDF_DOCUMENT document, int32_t position, int32_t count) {
+  if (g_app.placedItemsDocument != document) return;
+  if (g_app.selectedItem.page >= position) g_app.selectedItem.page += count;
+}
+
+int32_t ClampPage(int64_t page, int32_t count) {
+  if (page > count - 1) page = count - 1;
+  if (page < 0) page = 0;
+  return static_cast<int32_t>(page);
+}
+
+// Pages were inserted into the document of owner's slot (possibly fewer than
+// asked, by an import that failed): its rotations follow their pages, the
+// slot takes the new count and the document counts as modified.
+void RecordInsertedPages(int owner, FPDF_DOCUMENT document, int32_t position, int32_t inserted,
+                         int32_t newCount) {
+  ShiftSelectedItemAfterInsert(document, position, inserted);
+  ShiftPageRotationsAfterInsert(position, inserted, GetPaneRotationMap(owner));
+  SlotPageCount(owner) = newCount;
+  *GetPaneModifiedFlag(owner) = true;
+}
+
+// The page a pane of the document shows after an insertion: the active
+// pane goes to the first inserted page when jumpActive is set, the others
+// keep the page they showed.
+int32_t PageAfterInsert(int pane, int32_t position, int32_t inserted, bool jumpActive) {
+  const int32_t page = g_app.panes[pane].currentPage;
+  if (jumpActive && pane == g_app.activePane) return position;
+  return page >= position ? page + inserted : page;
+}
+
+// Shows the panes of the document again after an insertion; in Book mode
+// pane 1 follows pane 0.
+void ShowPanesAfterInsert(int owner, int32_t position, int32_t inserted, bool jumpActive) {
+  int32_t pages[2] = {0, 0};
+  for (int pane = 0; pane < 2; ++pane)
+    pages[pane] = PageAfterInsert(pane, position, inserted, jumpActive);
+  for (int pane = 0; pane < 2; ++pane) {
+    if (!PaneShowsDocumentOf(pane, owner)) continue;
+    if (pane == 1 && g_app.viewMode == ViewBook) continue;
+    GoToPage(pane, pages[pane], 0);
+  }
+}
+
+bool InsertDocumentFileAt(const std::wstring& path, int32_t position) {
+  const int owner = g_app.activePane;
+  FPDF_DOCUMENT document = GetPaneDocument(owner);
+  FPDF_DOCUMENT source = LoadPdfDocument(path.c_str());
+  if (!source) {
+    ReportPdfOpenError();
+    return false;
+  }
+  const int sourceCount = FPDF_GetPageCount(source);
+  if (sourceCount <= 0) {
+    FPDF_CloseDocument(source);
+    ShowMessageBox(g_app.mainWindow, L"That document has no pages to insert.", kAppTitle,
+                   MB_OK | MB_ICONWARNING);
+    return false;
+  }
+
+  ReleasePanesOfDocument(owner);
+  const int32_t oldCount = FPDF_GetPageCount(document);
+  const bool imported = FPDF_ImportPages(document, source, nullptr, position) != 0;
+  FPDF_CloseDocument(source);
+  // A failed import may still have inserted some pages: whatever the
+  // document gained is recorded as a change.
+  const int32_t newCount = FPDF_GetPageCount(document);
+  const int32_t inserted = std::max(0, newCount - oldCount);
+  if (inserted > 0) RecordInsertedPages(owner, document, position, inserted, newCount);
+
+  if (!imported || inserted == 0) {
+    ShowPanesAfterInsert(owner, position, inserted, false);
+    RepaintFrame(false);
+    ShowMessageBox(g_app.mainWindow,
+                   L"The document could not be inserted.\n\nThe file may be corrupt, encrypted, "
+                   L"or use features this reader can't import.",
+                   kAppTitle, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  ShowPanesAfterInsert(owner, position, inserted, true);
+  RepaintFrame(false);
+  return true;
+}
+
+}  // namespace
+
+void DeleteCurrentPage() {
+  if (g_readOnlyViewer) return;
+  const int owner = g_app.activePane;
+  FPDF_DOCUMENT document = GetPaneDocument(owner);
+  if (!document) return;
+  const int32_t count = GetPanePageCount(owner);
+  if (count <= 1) {
+    ShowMessageBox(g_app.mainWindow,
+                   L"This is the only page in the document and cannot be deleted.", kAppTitle,
+                   MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  const int32_t page = g_app.panes[owner].currentPage;
+  if (page < 0 || page >= count) return;
+  wchar_t question[256];
+  swprintf(question, 256,
+           L"Delete page %d from the document?\n\nThe deletion is in-memory until you save. Use "
+           L"Edit->Discard Changes to revert before saving.",
+           page + 1);
+  if (ShowMessageBox(g_app.mainWindow, question, L"Delete Page", MB_OKCANCEL | MB_ICONWARNING) !=
+      IDOK)
+    return;
+
+  ShiftSelectedItemAfterDelete(document, page);
+  ShiftPageRotationsAfterDelete(page, GetPaneRotationMap(owner));
+  ReleasePanesOfDocument(owner);
+  FPDFPage_Delete(document, page);
+  const int32_t newCount = FPDF_GetPageCount(document);
+  SlotPageCount(owner) = newCount;
+  *GetPaneModifiedFlag(owner) = true;
+
+  // Both targets are taken before either pane moves: in Book mode moving
+  // pane 0 moves pane 1 too.
+  int32_t targets[2] = {0, 0};
+  for (int pane = 0; pane < 2; ++pane) {
+    const int32_t shown = g_app.panes[pane].currentPage;
+    targets[pane] = ClampPage(page < shown ? shown - 1 : shown, newCount);
+  }
+  for (int pane = 0; pane < 2; ++pane)
+    if (PaneShowsDocumentOf(pane, owner)) GoToPage(pane, targets[pane], 0);
+  RepaintFrame(false);
+}
+
+void InsertDocumentPages(bool below) {
+  if (g_readOnlyViewer) return;
+  const int owner = g_app.activePane;
+  if (!GetPaneDocument(owner)) return;
+  const int32_t count = GetPanePageCount(owner);
+  const int32_t base = std::min(g_app.panes[owner].currentPage, count - 1);
+
+  FileDialogRequest request;
+  request.owner = g_app.mainWindow;
+  request.title = below ? L"Insert Document Below" : L"Insert Document Above";
+  request.filters = {{L"PDF Files (*.pdf)", L"*.pdf"}, {L"All Files", L"*.*"}};
+  request.options = FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST;
+  std::wstring path;
+  if (!ShowOpenFileDialog(request, path)) return;
+
+  const int32_t position = std::max(base, 0) + (below ? 1 : 0);
+  InsertDocumentFileAt(path, position);
+}

@@ -1,0 +1,177 @@
+// Searching the active document: plain text through the engine's text
+// search (Match case, Whole word) or an ECMAScript regular expression over
+// a page's text, the hits of the pages on screen or of the whole document
+// (at most kMaxWholeDocumentHits), stepping from hit to hit, the result
+// label's text and drawing the hits over a pane. The state lives in g_app
+// (findQuery, searchHits, currentHit ...). UI thread only; a pane is 0 or 1.
+//
+// The hits are bound to the document they were found in and to its page
+// count at that time. Stepping, following page changes and drawing ignore
+// (and stepping and SyncCurrentHitToPage drop) hits whose document is no
+// longer the active one or whose page count changed. Changes that keep the
+// page count or may reuse a document handle (pages deleted and inserted, a
+// reload) are reported with DropSearchHitsOfDocument.
+#ifndef BRIMVALE_VIEW_SEARCH_H_
+#define BRIMVALE_VIEW_SEARCH_H_
+
+#include <windows.h>
+
+#include <cstdint>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "document/app_state.h"
+#include "fpdfview.h"
+
+// A whole-document search keeps at most this many hits.
+constexpr int kMaxWholeDocumentHits = 1000;
+
+// The engine's search flags for the options: 0 in RegEx mode, else
+// FPDF_MATCHCASE and FPDF_MATCHWHOLEWORD as ticked.
+unsigned long SearchFlagsFor(bool regexMode, bool matchCase, bool wholeWord);
+// The same for the options in g_app.
+unsigned long CurrentSearchFlags();
+
+// Orders hits by page, then first character (an unstable sort).
+void SortSearchHits(std::vector<SearchHit>& hits);
+
+// --- Regular expressions -------------------------------------------------
+//
+// libstdc++'s matcher recurses once or more per character it consumes and
+// backtracks without limit, so every compile and match runs on a worker
+// thread with a large stack (the UI thread waits for it) and counts its
+// steps. Running out of steps, coming close to the end of the worker's
+// stack, a fault (a stack overflow included), std::regex_error and
+// std::bad_alloc all end the work as a failure.
+
+// The steps allowed to one search: kRegexBaseSteps plus kRegexStepsPerChar
+// for each character of the pages it searched so far.
+constexpr uint64_t kRegexBaseSteps = 16'000'000;
+constexpr uint64_t kRegexStepsPerChar = 32;
+
+// The step account of one search, shared by the pages it searches.
+struct RegexWork {
+  uint64_t steps = 0;                    // iterator steps taken so far
+  uint64_t allowance = kRegexBaseSteps;  // steps allowed so far; pages add to it
+};
+
+// Runs body(context) on a worker thread with a 256 MB stack reserve and
+// waits for it. False when the thread could not be started or body faulted
+// (a stack overflow included; what body allocated then stays allocated).
+bool RunOnRegexStack(void (*body)(void*), void* context);
+
+// Compiles query as a wide ECMAScript expression with no other option into
+// regex (a new expression each time). On a compile error or any other
+// failure sets g_app.regexError and returns false; regex is then empty.
+bool CompileSearchRegex(const std::wstring& query, std::wregex& regex);
+
+// One match of FindRegexInText: characters [offset, offset + length).
+struct RegexMatch {
+  int32_t offset = 0;
+  int32_t length = 0;
+};
+
+enum class RegexOutcome {
+  kComplete,   // every match was collected
+  kTruncated,  // a match was met while matches already held room entries
+  kFailed,     // the work failed (steps, stack, fault, exception)
+};
+
+// room for FindRegexInText without a limit.
+constexpr size_t kUnlimitedMatches = static_cast<size_t>(-1);
+
+// Appends to matches every match of length above 0 of regex in text, by
+// the standard iterator rules (after an empty match the search resumes one
+// character further). At most room matches are appended; a further match
+// gives kTruncated (so with room 0 the first match does). work, when
+// given, is charged and its allowance grows by kRegexStepsPerChar per
+// character of text; otherwise the call has an account of its own. On
+// kFailed, matches holds those found before the failure.
+RegexOutcome FindRegexInText(const std::wstring& text, const std::wregex& regex, size_t room,
+                             std::vector<RegexMatch>& matches, RegexWork* work = nullptr);
+
+// Appends a hit for every match of regex in the text of page (a loaded
+// page, index pageIndex). limit > 0: when a match is met while hits already
+// holds limit entries, stops and returns true (truncated) without
+// appending. A failure sets g_app.regexError and returns false, keeping
+// the hits found before it. A page without characters or text page gives
+// false. The page stays the caller's.
+bool FindRegexOnPage(FPDF_PAGE page, int pageIndex, const std::wregex& regex, int limit,
+                     std::vector<SearchHit>& hits, RegexWork* work = nullptr);
+
+// The engine's search for query with flags over page (a loaded page, index
+// pageIndex), appending a hit per result; limit as FindRegexOnPage. A page
+// whose text page cannot be loaded gives false. The page stays the
+// caller's.
+bool FindPlainOnPage(FPDF_PAGE page, int pageIndex, const std::wstring& query, unsigned long flags,
+                     int limit, std::vector<SearchHit>& hits);
+
+// --- Searches ------------------------------------------------------------
+
+// The query that the searches without an argument read: the find edit's
+// text, or g_app.findQuery while there is no edit (no find bar window).
+std::wstring CurrentFindText();
+
+// Searches the pages on screen (each pane's loaded page once; in Two
+// Documents only the active pane's; in Single Page only pane 0's) for
+// query, sorts the hits and makes them the results; current hit the first.
+// An empty query or no active document clears the results. Updates the
+// label and invalidates the main window; the view does not move.
+void SearchVisiblePages(const std::wstring& query);
+void SearchVisiblePages();
+
+// Searches every page of the active document in order, keeping at most
+// kMaxWholeDocumentHits hits; a further match marks the result truncated,
+// ends the search and is reported in a message box (unless the pattern
+// failed). Shows the first hit's page in the active pane when it is
+// another page. An empty query or no active document clears the results.
+void SearchWholeDocument(const std::wstring& query);
+void SearchWholeDocument();
+
+// Previous (-1) or next (+1) hit. Without whole-document results the whole
+// document is searched first and its first hit shown. There is no
+// wrap-around: at either end the current hit stays and is shown again.
+// A page change records the view in the active pane's history first.
+void StepSearchResult(int step);
+
+// Pans the pane so that the current hit is visible when it lies on the
+// pane's page; does not repaint.
+void ScrollToCurrentHit(int pane);
+
+// After the pane's page changed (while the find bar is shown): results of
+// the pages on screen are searched again; whole-document results move the
+// current hit to the first hit on the new page, when there is one.
+void SyncCurrentHitToPage(int pane);
+
+// The result label's text for the state in g_app.
+std::wstring FindResultLabelText();
+// Sets the result label's text (when the label exists).
+void UpdateFindResultLabel();
+
+// Paints the hits on the pane's page into dc, the pane's off-screen
+// surface whose origin is the pane's top-left corner; paneRect is the
+// pane's rectangle in client coordinates. Draws nothing while the find bar
+// is hidden, for stale hits, or for the inactive pane in Two Documents.
+// Needs GDI+ started.
+void DrawSearchHits(HDC dc, int pane, const RECT& paneRect);
+
+// Forgets the results (hits, current hit, flags, regexError, findQuery),
+// updates the label and invalidates the main window. The edit keeps its
+// text.
+void ClearFindResults();
+
+// The document the results were found in; null without results.
+FPDF_DOCUMENT GetSearchHitsDocument();
+// True when there are results and they no longer fit the active document:
+// another document is active or its page count changed.
+bool SearchHitsAreStale();
+// ClearFindResults when SearchHitsAreStale. Call after the active pane
+// changed in Two Documents.
+void DropStaleSearchHits();
+// ClearFindResults when the results came from document. Call after pages
+// of document were deleted, inserted or moved, after its text was edited,
+// and before it is closed or reloaded.
+void DropSearchHitsOfDocument(FPDF_DOCUMENT document);
+
+#endif  // BRIMVALE_VIEW_SEARCH_H_

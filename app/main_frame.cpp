@@ -454,6 +454,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       if (EndPanDrags()) ReleaseCapture();
       OnSelectionMouseUp();
       return 0;
+    case WM_RBUTTONUP:
+      ShowPageContextMenu(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return 0;
     case WM_LBUTTONDBLCLK:
       OnSelectionDoubleClick(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;

@@ -174,6 +174,41 @@ void OnInitMenuPopup(HMENU popup) {
   DisableEditingMenusInViewer();
 }
 
+void ShowPageContextMenu(HWND frame, int x, int y) {
+  const int pane = HitTestPaneAtX(x);
+  if (pane < 0 || !g_app.panes[pane].pdfPage) return;
+  SetActivePane(pane);
+  const bool viewer = g_readOnlyViewer;
+  const bool selected = g_app.selection.active && g_app.selection.pane == pane;
+  const bool clean = !IsActiveDocumentModified();
+  auto item = [](HMENU menu, int id, const wchar_t* label, bool grayed) {
+    AppendMenuW(menu, MF_STRING | (grayed ? MF_GRAYED : 0), id, label);
+  };
+  HMENU menu = CreatePopupMenu();
+  item(menu, IDM_FILE_SAVE, L"&Save\tCtrl+S", clean);
+  item(menu, IDM_EDIT_DISCARD_CHANGES, L"&Discard Changes...", clean);
+  Separator(menu);
+  item(menu, IDM_EDIT_COPY, L"&Copy\tCtrl+C", !selected);
+  item(menu, IDM_EDIT_SELECT_ALL, L"Select &All\tCtrl+A", false);
+  Separator(menu);
+  item(menu, IDM_EDIT_DELETE_PAGE, L"De&lete Page...", GetPanePageCount(pane) <= 1 || viewer);
+  item(menu, IDM_EDIT_INSERT_ABOVE, L"&Insert Document Above...", viewer);
+  item(menu, IDM_EDIT_INSERT_BELOW, L"Insert Document &Below...", viewer);
+  item(menu, IDM_EDIT_ROTATE_DOCUMENT, L"&Rotate Document\tR", viewer);
+  item(menu, IDM_EDIT_ROTATE_PAGE, L"Rotate &Page\tCtrl+R", viewer);
+  if (viewer) {
+    Separator(menu);
+    item(menu, IDM_VIEW_REFRESH_FROM_SOURCE, L"&Refresh from Source", false);
+  }
+  Separator(menu);
+  item(menu, IDM_FILE_OPEN_SEPARATE_VIEWER, L"Open in Separate &Viewer", viewer);
+  item(menu, IDM_FILE_CLOSE, L"Close\tCtrl+W", false);
+  POINT point = {x, y};
+  ClientToScreen(frame, &point);
+  TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_LEFTALIGN, point.x, point.y, 0, frame, nullptr);
+  DestroyMenu(menu);
+}
+
 void UpdateMenuStates() {
   HMENU bar = g_app.mainWindow ? GetMenu(g_app.mainWindow) : nullptr;
   if (!bar) return;

@@ -12,6 +12,9 @@ void BuildFileMenu(HMENU file);
 void OnInitMenuPopup(HMENU popup);
 // WM_COMMAND of the frame: one call into the module that owns the command.
 void OnCommand(HWND frame, int id);
+// WM_RBUTTONUP of the frame at client (x, y): the page context menu over a
+// pane with a loaded page.
+void ShowPageContextMenu(HWND frame, int x, int y);
 // True for the commands that a read-only viewer ignores.
 bool IsCommandRefusedInViewer(int id);
 // Grays the editing commands in a viewer process.

@@ -11,9 +11,11 @@
 #include "document/document_access.h"
 #include "document/open_document.h"
 #include "document/page_rotations.h"
+#include "view/find_bar.h"
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "view/search.h"
 #include "view/text_selection.h"
 
 namespace {
@@ -96,6 +98,18 @@ bool OnFrameKeyDown(HWND frame, WPARAM key) {
     case VK_F4:
       if (g_app.viewMode != ViewSinglePage || !g_app.stampPanel || g_readOnlyViewer) return false;
       ToggleStampPanel();
+      return true;
+    case VK_RETURN:
+      if (!g_app.findBarVisible) return false;
+      StepSearchResult(ShiftDown() ? -1 : 1);
+      return true;
+    case VK_ESCAPE:
+      if (!g_app.findBarVisible) return false;
+      HideFindBar();
+      return true;
+    case 'V':
+      if (!ctrl) break;
+      PasteIntoFindBar();
       return true;
     case VK_BACK:
       if (ShiftDown()) {

@@ -25,9 +25,11 @@
 #include "document/save_document.h"
 #include "fpdfview.h"
 #include "settings/settings_file.h"
+#include "view/find_bar.h"
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "view/search.h"
 #include "view/text_selection.h"
 
 const wchar_t kMainFrameClass[] = L"BrimvaleWnd";
@@ -125,6 +127,7 @@ LRESULT OnCreate(HWND frame) {
   if (!g_app.binderTree) g_app.bindersPanelVisible = false;
   if (!g_app.stampPanel) g_app.stampPanelVisible = false;
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(frame, GWLP_HINSTANCE));
+  CreateFindBar(frame, instance);
   CreateStatusBar(frame, instance);
   // Dropped files may come from processes of lower integrity. The hand-off
   // message is not let through: only our own instances send it.
@@ -334,6 +337,8 @@ void UpdateWindowTitle() {
 void SetActivePane(int pane) {
   if (pane == g_app.activePane || pane < 0 || pane > 1) return;
   g_app.activePane = pane;
+  // Hits of the other pane's document no longer apply.
+  DropStaleSearchHits();
   UpdateStatusBar();
   UpdateMenuStates();
 }

@@ -16,9 +16,11 @@
 #include "document/page_rotations.h"
 #include "document/save_document.h"
 #include "settings/settings.h"
+#include "view/find_bar.h"
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "view/search.h"
 #include "view/text_selection.h"
 
 namespace {
@@ -102,7 +104,10 @@ void BuildFileMenu(HMENU file) {
 
 static HMENU BuildEditMenu() {
   HMENU edit = CreatePopupMenu();
+  Append(edit, IDM_EDIT_FIND, L"&Find...\tCtrl+F");
+  Separator(edit);
   Append(edit, IDM_EDIT_COPY, L"&Copy\tCtrl+C");
+  Append(edit, IDM_EDIT_PASTE, L"&Paste\tCtrl+V");
   Append(edit, IDM_EDIT_SELECT_ALL, L"Select &All\tCtrl+A");
   Separator(edit);
   Append(edit, IDM_EDIT_DELETE_PAGE, L"De&lete Page...");
@@ -167,6 +172,8 @@ void OnInitMenuPopup(HMENU popup) {
   } else if (popup && popup == Popup(bar, kEditMenu)) {
     EnableMenuItem(popup, IDM_EDIT_COPY,
                    MF_BYCOMMAND | (g_app.selection.active ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(popup, IDM_EDIT_PASTE,
+                   MF_BYCOMMAND | (g_app.findBarVisible ? MF_ENABLED : MF_GRAYED));
     bool deletable = GetPaneDocument(pane) && GetPanePageCount(pane) > 1;
     EnableMenuItem(popup, IDM_EDIT_DELETE_PAGE,
                    MF_BYCOMMAND | (deletable ? MF_ENABLED : MF_GRAYED));
@@ -296,6 +303,12 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_EDIT_DISCARD_CHANGES:
       DiscardActiveDocumentChanges();
+      break;
+    case IDM_EDIT_FIND:
+      ShowFindBar();
+      break;
+    case IDM_EDIT_PASTE:
+      PasteIntoFindBar();
       break;
     case IDM_EDIT_COPY:
       if (g_app.selection.active) CopySelectionToClipboard();

@@ -19,6 +19,7 @@
 #include "settings/settings_file.h"
 #include "view/links_history.h"
 #include "view/pane_view.h"
+#include "view/search.h"
 #include "view/text_selection.h"
 
 namespace {
@@ -210,6 +211,7 @@ bool OpenDocumentInPane(const wchar_t* path, int pane, int registerMode, bool pr
       return false;
     }
   }
+  ClearFindResults();
   ClearTextSelection();
 
   const int other = 1 - pane;

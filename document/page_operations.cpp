@@ -17,6 +17,7 @@
 #include "fpdf_ppo.h"
 #include "fpdfview.h"
 #include "view/pane_view.h"
+#include "view/search.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ bool InsertDocumentFileAt(const std::wstring& path, int32_t position) {
   const int32_t oldCount = FPDF_GetPageCount(document);
   const bool imported = FPDF_ImportPages(document, source, nullptr, position) != 0;
   FPDF_CloseDocument(source);
+  DropSearchHitsOfDocument(document);
   // A failed import may still have inserted some pages: whatever the
   // document gained is recorded as a change.
   const int32_t newCount = FPDF_GetPageCount(document);
@@ -162,6 +164,7 @@ void DeleteCurrentPage() {
   ShiftPageRotationsAfterDelete(page, GetPaneRotationMap(owner));
   ReleasePanesOfDocument(owner);
   FPDFPage_Delete(document, page);
+  DropSearchHitsOfDocument(document);
   const int32_t newCount = FPDF_GetPageCount(document);
   SlotPageCount(owner) = newCount;
   *GetPaneModifiedFlag(owner) = true;

@@ -16,6 +16,7 @@
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
 #include "view/pane_view.h"
+#include "view/search.h"
 #include "view/text_selection.h"
 
 namespace {
@@ -151,6 +152,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
   if (IsTwoDocuments()) {
     PaneState& state = g_app.panes[pane];
     ReleasePaneView(pane);
+    DropSearchHitsOfDocument(state.document);
     if (state.document) FPDF_CloseDocument(state.document);
     state.document = reloaded;
     state.pageCount = reloaded ? FPDF_GetPageCount(reloaded) : 0;
@@ -163,6 +165,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
   } else {
     ReleasePaneView(0);
     ReleasePaneView(1);
+    DropSearchHitsOfDocument(g_app.document);
     if (g_app.document) FPDF_CloseDocument(g_app.document);
     g_app.document = reloaded;
     g_app.pageCount = reloaded ? FPDF_GetPageCount(reloaded) : 0;
@@ -452,6 +455,7 @@ void DiscardActiveDocumentChanges() {
 }
 
 void CloseAllDocuments() {
+  ClearFindResults();
   ClearTextSelection();
   for (int pane = 0; pane < 2; ++pane) EmptyPaneSlot(pane);
   if (g_app.document) FPDF_CloseDocument(g_app.document);
@@ -468,6 +472,7 @@ void CloseAllDocuments() {
 
 void ClosePaneDocument(int pane) {
   if (!IsTwoDocuments() || pane < 0 || pane > 1) return;
+  ClearFindResults();
   ClearTextSelection();
   EmptyPaneSlot(pane);
   g_app.selectedItem = SelectedItem();

@@ -13,6 +13,7 @@
 #include "fpdf_doc.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "view/search.h"
 #include "view/text_selection.h"
 
 ShellOpenAddressFunction g_shellOpenAddress = ShellOpenAddress;
@@ -207,6 +208,7 @@ void ApplyViewHistoryEntry(int pane, const ViewHistoryEntry& entry) {
   }
   if (g_app.viewMode == ViewBook && pane == 0) FollowSpreadInPaneOne(page, count);
 
+  if (pageChanged && g_app.findBarVisible) SyncCurrentHitToPage(pane);
   if (pageChanged) ClearTextSelection();
   UpdateWindowTitle();
   UpdateStatusBar();

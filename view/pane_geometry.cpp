@@ -11,6 +11,7 @@
 #include "fpdfview.h"
 #include "settings/settings.h"
 #include "view/pane_view.h"
+#include "view/search.h"
 #include "view/text_selection.h"
 
 int32_t g_lastLayoutWidth[2] = {-1, -1};
@@ -314,6 +315,7 @@ void PanScrollToAdjacentPage(int pane, int page, bool towardNext) {
     state.panY = static_cast<float>(kPanScrollPreviousBottom * H - zoom * h);
   }
   RenderPanePage(pane);
+  if (g_app.findBarVisible) SyncCurrentHitToPage(pane);
   ClearTextSelection();
   UpdateWindowTitle();
   UpdateStatusBar();

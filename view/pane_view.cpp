@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
+#include "view/search.h"
 #include "view/text_selection.h"
 
 BookModeSavedView g_bookModeSavedView;
@@ -373,6 +374,7 @@ void PaintPane(HDC dc, int pane, const RECT& rect) {
     OffsetRect(&openRect, rect.left, rect.top);
   }
 
+  DrawSearchHits(out, pane, rect);
   DrawTextSelection(out, pane, rect);
 
   if (active) {
@@ -417,6 +419,7 @@ void GoToPage(int pane, int page, int alignBottom) {
     else
       ClearPaneOfPage(1);
   }
+  if (g_app.findBarVisible) SyncCurrentHitToPage(pane);
   ClearTextSelection();
   UpdateWindowTitle();
   UpdateStatusBar();
@@ -439,6 +442,7 @@ void SetViewMode(int mode) {
   const bool leavingTwo = g_app.viewMode == ViewTwoDocuments;
   if (leavingTwo && !MayCloseSecondDocument()) return;
   if (IsBook() && g_bookModeSavedView.saved) RestoreBookModeView();
+  ClearFindResults();
   ClearTextSelection();
   ClearAllLinkHistory();
   if (mode != ViewSinglePage && g_app.stampPanelVisible) ToggleStampPanel();

@@ -110,7 +110,8 @@ bool FindPlainOnPage(FPDF_PAGE page, int pageIndex, const std::wstring& query, u
 // --- Searches ------------------------------------------------------------
 
 // The query that the searches without an argument read: the find edit's
-// text, or g_app.findQuery while there is no edit (no find bar window).
+// text, or, while there is no edit (no find bar window), the last query
+// searched, which the edit would still hold.
 std::wstring CurrentFindText();
 
 // Searches the pages on screen (each pane's loaded page once; in Two

@@ -8,18 +8,42 @@
 # (set BENCH_MUTOOL_FORMAT=pam to leave out most of that); its process times
 # are one whole mutool run per page.
 #
+# benchmark.sh --search [PAGES]
+#
+# Writes a text PDF of PAGES pages (default 300), searches all of it with the
+# program's own search, plain and by regular expression, and extracts its
+# text with mutool in the same run.
+#
 # The build directory is $BRIMVALE_BUILD_DIR, else <repo>/build.
 set -uo pipefail
-
-if [[ $# -ne 1 && $# -ne 4 ]]; then
-  echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES]" >&2
-  exit 2
-fi
 
 here=$(cd -P -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd -P -- "$here/.." && pwd)
 build=${BRIMVALE_BUILD_DIR:-$repo/build}
 bench=$build/bin/brimvale-bench.exe
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+if [[ ${1:-} == --search ]]; then
+  pages=${2:-300}
+  [[ -f $bench ]] || { echo "not built: $bench" >&2; exit 2; }
+  command -v mutool >/dev/null || { echo "mutool is not installed (mupdf-tools)" >&2; exit 2; }
+  out=$(mktemp -d /tmp/brimvale-bench.XXXXXX) || exit 1
+  trap 'rm -rf -- "$out"' EXIT
+  file=$out/text.pdf
+  windows_path="Z:${file//\//\\}"
+  "$repo/tools/wine-run" "$bench" "$windows_path" --make-text-pdf "$pages" | tr -d '\r' || exit 1
+  "$repo/tools/wine-run" "$bench" "$windows_path" --pages 0 --word lighthouse \
+    --regex 'light\w+' | tr -d '\r' | grep -E '^(load|search|peak)'
+  start=$(now_ms)
+  mutool draw -q -F txt -o "$out/text.txt" "$file" >/dev/null 2>&1
+  echo "mutool text extraction of $pages pages: $(($(now_ms) - start)) ms (whole process)"
+  exit 0
+fi
+
+if [[ $# -ne 1 && $# -ne 4 ]]; then
+  echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES]" >&2
+  exit 2
+fi
 file=$(realpath -- "$1") || exit 2
 width=${2:-1000}
 height=${3:-1300}
@@ -32,8 +56,6 @@ command -v mutool >/dev/null || { echo "mutool is not installed (mupdf-tools)" >
 
 out=$(mktemp -d /tmp/brimvale-bench.XXXXXX) || exit 1
 trap 'rm -rf -- "$out"' EXIT
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Wine maps / to drive Z:.
 windows_path="Z:${file//\//\\}"

@@ -16,11 +16,15 @@
 #include <vector>
 
 #include "document/app_state.h"
+#include "app/ui_seam.h"
 #include "document/document_access.h"
+#include "document/save_document.h"
+#include "fpdf_edit.h"
 #include "fpdf_text.h"
 #include "fpdfview.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "view/search.h"
 
 namespace {
 
@@ -30,12 +34,15 @@ struct Options {
   int height = 1300;
   int pages = 10;
   int repeat = 3;
-  std::wstring word;  // empty: the first word of 4 letters or more in the document
+  std::wstring word;   // empty: the first word of 4 letters or more in the document
+  std::wstring regex;  // empty: the word itself as a pattern
+  int makePages = 0;   // --make-text-pdf: pages of the document to write
 };
 
 const wchar_t kUsage[] =
     L"usage: brimvale-bench FILE.pdf [--width W --height H] [--pages N] [--repeat R] "
-    L"[--word WORD]\n";
+    L"[--word WORD] [--regex PATTERN]\n"
+    L"       brimvale-bench OUT.pdf --make-text-pdf PAGES\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -45,7 +52,10 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       *out = _wtoi(argv[++i]);
       return *out > 0;
     };
-    if (arg == L"--width") {
+    if (arg == L"--pages" && i + 1 < argc && _wtoi(argv[i + 1]) == 0) {
+      options->pages = 0;
+      ++i;
+    } else if (arg == L"--width") {
       if (!number(&options->width)) return false;
     } else if (arg == L"--height") {
       if (!number(&options->height)) return false;
@@ -56,6 +66,11 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
     } else if (arg == L"--word") {
       if (i + 1 >= argc) return false;
       options->word = argv[++i];
+    } else if (arg == L"--regex") {
+      if (i + 1 >= argc) return false;
+      options->regex = argv[++i];
+    } else if (arg == L"--make-text-pdf") {
+      if (!number(&options->makePages)) return false;
     } else if (arg.starts_with(L"--") || !options->file.empty()) {
       return false;
     } else {
@@ -205,34 +220,70 @@ int Run(const Options& options) {
   if (word.empty()) {
     std::printf("search: no word to look for\n");
   } else {
-    start = NowMs();
-    long long hits = 0;
-    long long characters = 0;
-    for (int i = 0; i < page_count; ++i) {
-      FPDF_PAGE page = FPDF_LoadPage(document, i);
-      if (!page) continue;
-      FPDF_TEXTPAGE text = FPDFText_LoadPage(page);
-      if (text) {
-        characters += std::max(0, FPDFText_CountChars(text));
-        FPDF_SCHHANDLE search =
-            FPDFText_FindStart(text, reinterpret_cast<FPDF_WIDESTRING>(word.c_str()), 0, 0);
-        if (search) {
-          while (FPDFText_FindNext(search)) ++hits;
-          FPDFText_FindClose(search);
-        }
-        FPDFText_ClosePage(text);
-      }
-      FPDF_ClosePage(page);
+    // The program's own whole-document search, plain and regular expression.
+    g_app.document = document;
+    g_app.pageCount = page_count;
+    UiSeamHandler quiet;
+    quiet.messageBox = [](HWND, const wchar_t*, const wchar_t*, UINT) { return IDOK; };
+    UiSeamHandler* previous = SetUiSeamHandler(&quiet);
+    const std::wstring plain(word.begin(), word.end());
+    const std::wstring pattern = options.regex.empty() ? plain : options.regex;
+    for (bool regex : {false, true}) {
+      g_app.regexMode = regex;
+      start = NowMs();
+      SearchWholeDocument(regex ? pattern : plain);
+      const double ms = NowMs() - start;
+      std::printf("search %s \"%s\" in %d pages: %zu hits%s, %.1f ms\n", regex ? "regex" : "plain",
+                  Utf8(regex ? pattern : plain).c_str(), page_count, g_app.searchHits.size(),
+                  g_app.hitsTruncated ? " (hit limit)" : "", ms);
     }
-    const std::wstring wide(word.begin(), word.end());
-    std::printf("search \"%s\" in %d pages (%lld characters): %lld hits, %.1f ms\n",
-                Utf8(wide).c_str(), page_count, characters, hits, NowMs() - start);
+    ClearFindResults();
+    SetUiSeamHandler(previous);
+    ReleasePaneBitmap(0);
+    ClosePanePage(0);
+    g_app.document = nullptr;
+    g_app.pageCount = 0;
   }
 
   FPDF_CloseDocument(document);
   PrintMemory();
   FPDF_DestroyLibrary();
   return 0;
+}
+
+// Writes a document of pages Letter pages of running text in Times-Roman.
+int MakeTextPdf(const std::wstring& path, int pages) {
+  FPDF_LIBRARY_CONFIG config{};
+  config.version = 2;
+  FPDF_InitLibraryWithConfig(&config);
+  FPDF_DOCUMENT document = FPDF_CreateNewDocument();
+  const wchar_t* words[] = {L"harbour", L"lighthouse", L"the",     L"keeper", L"walked",
+                            L"along",   L"a",          L"shore",   L"of",     L"grey",
+                            L"stones",  L"and",        L"morning", L"tide"};
+  unsigned seed = 12345;
+  for (int p = 0; p < pages; ++p) {
+    FPDF_PAGE page = FPDFPage_New(document, p, 612, 792);
+    for (int line = 0; line < 48; ++line) {
+      std::wstring text;
+      while (text.size() < 90) {
+        seed = seed * 1103515245 + 12345;
+        text += words[(seed >> 16) % (sizeof(words) / sizeof(words[0]))];
+        text += L' ';
+      }
+      FPDF_PAGEOBJECT object = FPDFPageObj_NewTextObj(document, "Times-Roman", 10);
+      std::u16string units(text.begin(), text.end());
+      FPDFText_SetText(object, reinterpret_cast<FPDF_WIDESTRING>(units.c_str()));
+      FPDFPageObj_Transform(object, 1, 0, 0, 1, 54, 740 - line * 14.5);
+      FPDFPage_InsertObject(page, object);
+    }
+    FPDFPage_GenerateContent(page);
+    FPDF_ClosePage(page);
+  }
+  const bool saved = SaveDocumentCopy(document, path.c_str());
+  FPDF_CloseDocument(document);
+  FPDF_DestroyLibrary();
+  std::printf("wrote %d pages: %s\n", pages, saved ? "ok" : "failed");
+  return saved ? 0 : 1;
 }
 
 }  // namespace
@@ -243,5 +294,6 @@ int wmain(int argc, wchar_t** argv) {
     std::fputws(kUsage, stderr);
     return 2;
   }
+  if (options.makePages > 0) return MakeTextPdf(options.file, options.makePages);
   return Run(options);
 }

@@ -151,6 +151,25 @@ void ReleasePaneBitmap(int pane) {
   state.bitmapHeight = 0;
 }
 
+void EmptyPaneSlot(int pane) {
+  PaneState& state = g_app.panes[pane];
+  if (state.document) FPDF_CloseDocument(state.document);
+  state.document = nullptr;
+  state.pageCount = 0;
+  state.path[0] = L'\0';
+  state.modified = false;
+  state.pageRotations.clear();
+}
+
+void EmptySharedSlot() {
+  if (g_app.document) FPDF_CloseDocument(g_app.document);
+  g_app.document = nullptr;
+  g_app.pageCount = 0;
+  g_app.path[0] = L'\0';
+  g_app.modified = false;
+  g_app.pageRotations.clear();
+}
+
 HRESULT GetAppDataFolder(wchar_t* buffer, size_t capacity) {
   if (!buffer || capacity == 0) return E_INVALIDARG;
   buffer[0] = L'\0';

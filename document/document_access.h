@@ -65,4 +65,10 @@ const wchar_t* GetActiveDocumentFileName();
 // otherwise the shared slot when it has a document and a path.
 bool IsPathOpen(const wchar_t* path);
 
+// Empties a slot: closes its document (the panes' pages of it must be
+// closed first) and clears its page count, path, modified flag and pending
+// rotations. The pane's own slot, or the shared one.
+void EmptyPaneSlot(int pane);
+void EmptySharedSlot();
+
 #endif  // BRIMVALE_DOCUMENT_DOCUMENT_ACCESS_H_

@@ -46,26 +46,6 @@ void ClearPaneOfPage(int pane) {
   ClosePanePage(pane);
 }
 
-void CloseSharedDocument() {
-  if (g_app.document) FPDF_CloseDocument(g_app.document);
-  g_app.document = nullptr;
-  g_app.pageCount = 0;
-  g_app.path[0] = L'\0';
-  g_app.modified = false;
-  g_app.pageRotations.clear();
-}
-
-// Empties a pane's own slot, closing its document.
-void EmptyPaneSlot(int pane) {
-  PaneState& state = g_app.panes[pane];
-  if (state.document) FPDF_CloseDocument(state.document);
-  state.document = nullptr;
-  state.pageCount = 0;
-  state.path[0] = L'\0';
-  state.modified = false;
-  state.pageRotations.clear();
-}
-
 // The question about the inactive pane's document in Two Documents. False
 // when the document must stay.
 bool MayReplaceInactivePaneDocument(int pane) {
@@ -133,7 +113,7 @@ void SwitchToTwoDocuments(int pane) {
   target.modified = g_app.modified;
   target.pageRotations = std::move(g_app.pageRotations);
   g_app.document = nullptr;  // now owned by the other pane's slot
-  CloseSharedDocument();
+  EmptySharedSlot();
 
   EmptyPaneSlot(pane);
   g_app.panes[pane].viewRotation = 0;
@@ -164,7 +144,7 @@ void InstallInSharedSlot(FPDF_DOCUMENT document, const wchar_t* displayPath) {
   ClearAllLinkHistory();
   ClearPaneOfPage(0);
   ClearPaneOfPage(1);
-  CloseSharedDocument();
+  EmptySharedSlot();
   g_app.selectedItem = SelectedItem();
   g_app.document = document;
   g_app.pageCount = FPDF_GetPageCount(document);

@@ -97,19 +97,13 @@ void ReleasePaneView(int pane) {
   ClosePanePage(pane);
 }
 
-// Empties a pane's own slot, closing its document. The pane's page is
-// closed first.
-void EmptyPaneSlot(int pane) {
+// Closes a pane's page and empties its own slot; the pane starts over at
+// page 0 without view rotation.
+void ClosePaneSlot(int pane) {
   ReleasePaneView(pane);
-  PaneState& state = g_app.panes[pane];
-  if (state.document && state.document != g_app.document) FPDF_CloseDocument(state.document);
-  state.document = nullptr;
-  state.currentPage = 0;
-  state.pageCount = 0;
-  state.viewRotation = 0;
-  state.path[0] = L'\0';
-  state.pageRotations.clear();
-  state.modified = false;
+  EmptyPaneSlot(pane);
+  g_app.panes[pane].currentPage = 0;
+  g_app.panes[pane].viewRotation = 0;
 }
 
 // Renders again every loaded page of the pane's document.
@@ -457,7 +451,7 @@ void DiscardActiveDocumentChanges() {
 void CloseAllDocuments() {
   ClearFindResults();
   ClearTextSelection();
-  for (int pane = 0; pane < 2; ++pane) EmptyPaneSlot(pane);
+  for (int pane = 0; pane < 2; ++pane) ClosePaneSlot(pane);
   if (g_app.document) FPDF_CloseDocument(g_app.document);
   g_app.document = nullptr;
   g_app.pageCount = 0;
@@ -474,7 +468,7 @@ void ClosePaneDocument(int pane) {
   if (!IsTwoDocuments() || pane < 0 || pane > 1) return;
   ClearFindResults();
   ClearTextSelection();
-  EmptyPaneSlot(pane);
+  ClosePaneSlot(pane);
   g_app.selectedItem = SelectedItem();
   UpdateWindowTitle();
   UpdateStatusBar();
@@ -491,7 +485,7 @@ void CloseDocumentByPath(const wchar_t* path) {
   const std::wstring closing = path;
   for (int pane = 0; pane < 2; ++pane) {
     const PaneState& state = g_app.panes[pane];
-    if (state.document && PathsEqualIgnoreCase(state.path, closing.c_str())) EmptyPaneSlot(pane);
+    if (state.document && PathsEqualIgnoreCase(state.path, closing.c_str())) ClosePaneSlot(pane);
   }
   UpdateWindowTitle();
   UpdateStatusBar();

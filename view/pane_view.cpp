@@ -196,17 +196,6 @@ void RestoreBookModeView() {
   g_bookModeSavedView.saved = false;
 }
 
-// Empties a pane's own slot, closing its document.
-void EmptyPaneSlot(int pane) {
-  PaneState& state = g_app.panes[pane];
-  if (state.document) FPDF_CloseDocument(state.document);
-  state.document = nullptr;
-  state.pageCount = 0;
-  state.path[0] = L'\0';
-  state.modified = false;
-  state.pageRotations.clear();
-}
-
 // Moves the shared slot into pane 0's slot (entering Two Documents).
 void MoveSharedSlotToPaneZero() {
   PaneState& first = g_app.panes[0];

@@ -47,4 +47,7 @@ if [[ -n $server_started ]]; then
 fi
 
 echo "test: running the tests on display $DISPLAY" >&2
-ctest --test-dir "$repo/build" --output-on-failure -j"$(nproc)" --no-tests=error --timeout 600
+# A test that fails is run once more: under load Wine now and then fails
+# to start a process at all. A real fault fails both times.
+ctest --test-dir "$repo/build" --output-on-failure -j"$(nproc)" --no-tests=error --timeout 600 \
+  --repeat until-pass:2

@@ -19,6 +19,7 @@
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "view/text_highlight.h"
 
 namespace {
 
@@ -653,20 +654,9 @@ void DrawSearchHits(HDC dc, int pane, const RECT& paneRect) {
     // Never ask for characters the page does not have.
     if (hit.firstChar < 0 || hit.charCount <= 0 || hit.firstChar > charCount - hit.charCount)
       continue;
-    Gdiplus::SolidBrush* brush = static_cast<int>(i) == g_app.currentHit ? &current : &other;
-    const int rects = FPDFText_CountRects(state.textPage, hit.firstChar, hit.charCount);
-    for (int r = 0; r < rects; ++r) {
-      double left = 0, top = 0, right = 0, bottom = 0;
-      if (!FPDFText_GetRect(state.textPage, r, &left, &top, &right, &bottom)) continue;
-      float quad[8];
-      float box[4];
-      PageRectToPaneQuad(pane, left, bottom, right, top, quad, box);
-      if (box[0] + box[2] <= 0 || box[1] + box[3] <= 0 || box[0] >= width || box[1] >= height)
-        continue;
-      const Gdiplus::PointF corners[4] = {
-          {quad[0], quad[1]}, {quad[2], quad[3]}, {quad[4], quad[5]}, {quad[6], quad[7]}};
-      graphics.FillPolygon(brush, corners, 4, Gdiplus::FillModeAlternate);
-    }
+    const Gdiplus::SolidBrush& brush = static_cast<int>(i) == g_app.currentHit ? current : other;
+    FillTextRange(graphics, brush, pane, state.textPage, hit.firstChar, hit.charCount, width,
+                  height);
   }
 }
 

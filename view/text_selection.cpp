@@ -15,6 +15,7 @@
 #include "fpdf_text.h"
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
+#include "view/text_highlight.h"
 
 namespace {
 
@@ -223,19 +224,7 @@ void DrawTextSelection(HDC dc, int pane, const RECT& paneRect) {
                                            GetGValue(highlight), GetBValue(highlight)));
   Gdiplus::Graphics graphics(dc);
   graphics.SetSmoothingMode(Gdiplus::SmoothingModeNone);
-  const int rects = FPDFText_CountRects(state.textPage, start, count);
-  for (int i = 0; i < rects; ++i) {
-    double left = 0, top = 0, right = 0, bottom = 0;
-    if (!FPDFText_GetRect(state.textPage, i, &left, &top, &right, &bottom)) continue;
-    float quad[8];
-    float box[4];
-    PageRectToPaneQuad(pane, left, bottom, right, top, quad, box);
-    if (box[0] + box[2] <= 0 || box[1] + box[3] <= 0 || box[0] >= width || box[1] >= height)
-      continue;
-    const Gdiplus::PointF corners[4] = {
-        {quad[0], quad[1]}, {quad[2], quad[3]}, {quad[4], quad[5]}, {quad[6], quad[7]}};
-    graphics.FillPolygon(&brush, corners, 4, Gdiplus::FillModeAlternate);
-  }
+  FillTextRange(graphics, brush, pane, state.textPage, start, count, width, height);
 }
 
 bool OnSelectionMouseDown(int pane, int x, int y, WPARAM keys) {

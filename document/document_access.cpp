@@ -170,6 +170,47 @@ void EmptySharedSlot() {
   g_app.pageRotations.clear();
 }
 
+namespace {
+
+// The fields of one document slot.
+struct SlotFields {
+  FPDF_DOCUMENT& document;
+  int32_t& pageCount;
+  wchar_t* path;
+  bool& modified;
+  PageRotationMap& rotations;
+};
+
+SlotFields SharedSlot() {
+  return {g_app.document, g_app.pageCount, g_app.path, g_app.modified, g_app.pageRotations};
+}
+
+SlotFields PaneSlot(int pane) {
+  PaneState& state = g_app.panes[pane];
+  return {state.document, state.pageCount, state.path, state.modified, state.pageRotations};
+}
+
+void MoveSlot(SlotFields from, SlotFields to) {
+  if (to.document && to.document != from.document) FPDF_CloseDocument(to.document);
+  to.document = from.document;
+  to.pageCount = from.pageCount;
+  wcsncpy(to.path, from.path, MAX_PATH - 1);
+  to.path[MAX_PATH - 1] = L'\0';
+  to.modified = from.modified;
+  to.rotations = std::move(from.rotations);
+  from.document = nullptr;
+  from.pageCount = 0;
+  from.path[0] = L'\0';
+  from.modified = false;
+  from.rotations.clear();
+}
+
+}  // namespace
+
+void MoveSharedSlotToPane(int pane) { MoveSlot(SharedSlot(), PaneSlot(pane)); }
+
+void MovePaneSlotToShared(int pane) { MoveSlot(PaneSlot(pane), SharedSlot()); }
+
 HRESULT GetAppDataFolder(wchar_t* buffer, size_t capacity) {
   if (!buffer || capacity == 0) return E_INVALIDARG;
   buffer[0] = L'\0';

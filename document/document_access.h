@@ -70,5 +70,11 @@ bool IsPathOpen(const wchar_t* path);
 // rotations. The pane's own slot, or the shared one.
 void EmptyPaneSlot(int pane);
 void EmptySharedSlot();
+// Moves the whole slot (document, page count, path, modified flag and
+// pending rotations) from the shared slot into the pane's own, or back. A
+// document already in the receiving slot is closed first; the giving slot
+// is left empty.
+void MoveSharedSlotToPane(int pane);
+void MovePaneSlotToShared(int pane);
 
 #endif  // BRIMVALE_DOCUMENT_DOCUMENT_ACCESS_H_

@@ -78,16 +78,7 @@ void ShareOtherPaneDocument(int pane) {
   ClearPaneOfPage(pane);
   EmptyPaneSlot(pane);
 
-  g_app.document = source.document;
-  g_app.pageCount = source.pageCount;
-  CopyPath(g_app.path, source.path);
-  g_app.modified = source.modified;
-  g_app.pageRotations = std::move(source.pageRotations);
-  source.document = nullptr;
-  source.pageCount = 0;
-  source.path[0] = L'\0';
-  source.modified = false;
-  source.pageRotations.clear();
+  MovePaneSlotToShared(other);
 
   g_app.viewMode = ViewIndependentPages;
   self.currentPage = 0;
@@ -105,15 +96,8 @@ void SwitchToTwoDocuments(int pane) {
   const int other = 1 - pane;
   ClearPaneOfPage(0);
   ClearPaneOfPage(1);
-  EmptyPaneSlot(other);
-  PaneState& target = g_app.panes[other];
-  target.document = g_app.document;
-  target.pageCount = g_app.pageCount;
-  CopyPath(target.path, g_app.path);
-  target.modified = g_app.modified;
-  target.pageRotations = std::move(g_app.pageRotations);
-  g_app.document = nullptr;  // now owned by the other pane's slot
-  EmptySharedSlot();
+  MoveSharedSlotToPane(other);
+  const PaneState& target = g_app.panes[other];
 
   EmptyPaneSlot(pane);
   g_app.panes[pane].viewRotation = 0;

@@ -196,38 +196,6 @@ void RestoreBookModeView() {
   g_bookModeSavedView.saved = false;
 }
 
-// Moves the shared slot into pane 0's slot (entering Two Documents).
-void MoveSharedSlotToPaneZero() {
-  PaneState& first = g_app.panes[0];
-  if (first.document) FPDF_CloseDocument(first.document);
-  first.document = g_app.document;
-  first.pageCount = g_app.pageCount;
-  std::wcscpy(first.path, g_app.path);
-  first.modified = g_app.modified;
-  first.pageRotations = std::move(g_app.pageRotations);
-  g_app.document = nullptr;
-  g_app.pageCount = 0;
-  g_app.path[0] = L'\0';
-  g_app.modified = false;
-  g_app.pageRotations.clear();
-}
-
-// Moves pane 0's slot into the shared slot (leaving Two Documents).
-void MovePaneZeroSlotToShared() {
-  PaneState& first = g_app.panes[0];
-  if (g_app.document) FPDF_CloseDocument(g_app.document);
-  g_app.document = first.document;
-  g_app.pageCount = first.pageCount;
-  std::wcscpy(g_app.path, first.path);
-  g_app.modified = first.modified;
-  g_app.pageRotations = std::move(first.pageRotations);
-  first.document = nullptr;
-  first.pageCount = 0;
-  first.path[0] = L'\0';
-  first.modified = false;
-  first.pageRotations.clear();
-}
-
 // Leaving Two Documents closes pane 1's document: asks first when it has
 // unsaved changes. The question acts on the active document, so pane 1 is
 // made active while it is asked.
@@ -238,14 +206,13 @@ bool MayCloseSecondDocument() {
   g_app.activePane = 1;
   const int answer = ConfirmCloseDocument(second.path[0] ? GetFileNamePart(second.path) : nullptr);
   g_app.activePane = active;
-  // Yes gives IDCANCEL for as long as the document cannot be saved.
   return answer != IDCANCEL;
 }
 
 void EnterTwoDocuments() {
   ClearPaneOfPage(0);
   ClearPaneOfPage(1);
-  if (g_app.document) MoveSharedSlotToPaneZero();
+  if (g_app.document) MoveSharedSlotToPane(0);
   EmptyPaneSlot(1);
   g_app.panes[1].currentPage = 0;
   g_app.viewMode = ViewTwoDocuments;
@@ -260,7 +227,7 @@ void LeaveTwoDocuments() {
   ClearPaneOfPage(1);
   EmptyPaneSlot(1);
   g_app.panes[1].currentPage = 0;
-  MovePaneZeroSlotToShared();
+  MovePaneSlotToShared(0);
   g_app.panes[1].viewRotation = g_app.panes[0].viewRotation;
 }
 

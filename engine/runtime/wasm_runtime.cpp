@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <type_traits>
 #include <vector>
 
 extern "C" {
@@ -62,6 +63,38 @@ uint64_t FreeStackBytes() {
   volatile char marker = 0;
   uint64_t here = reinterpret_cast<uintptr_t>(&marker);
   return here > low ? here - low : 0;
+}
+
+// Tables of either element kind: data, size and max_size.
+template <typename Table>
+void AllocateTable(Table* table, uint32_t elements, uint32_t maxElements) {
+  using Element = std::remove_pointer_t<decltype(table->data)>;
+  table->data = static_cast<Element*>(calloc(elements ? elements : 1, sizeof(Element)));
+  if (!table->data) abort();
+  table->size = elements;
+  table->max_size = maxElements;
+}
+
+template <typename Table>
+void FreeTable(Table* table) {
+  free(table->data);
+  table->data = nullptr;
+  table->size = 0;
+}
+
+// Returns the old size, or UINT32_MAX when the table cannot grow.
+template <typename Table, typename Element>
+uint32_t GrowTable(Table* table, uint32_t delta, Element init) {
+  uint32_t oldSize = table->size;
+  uint64_t newSize = uint64_t{oldSize} + delta;
+  if (newSize > table->max_size || newSize > (1u << 24)) return UINT32_MAX;
+  if (delta == 0) return oldSize;
+  auto* data = static_cast<Element*>(realloc(table->data, newSize * sizeof(Element)));
+  if (!data) return UINT32_MAX;
+  for (uint64_t i = oldSize; i < newSize; i++) data[i] = init;
+  table->data = data;
+  table->size = static_cast<uint32_t>(newSize);
+  return oldSize;
 }
 
 }  // namespace
@@ -227,62 +260,26 @@ void wasm_rt_free_memory(wasm_rt_memory_t* memory) {
 
 void wasm_rt_allocate_funcref_table(wasm_rt_funcref_table_t* table, uint32_t elements,
                                     uint32_t max_elements) {
-  table->data =
-      static_cast<wasm_rt_funcref_t*>(calloc(elements ? elements : 1, sizeof(wasm_rt_funcref_t)));
-  if (!table->data) abort();
-  table->size = elements;
-  table->max_size = max_elements;
+  AllocateTable(table, elements, max_elements);
 }
 
-void wasm_rt_free_funcref_table(wasm_rt_funcref_table_t* table) {
-  free(table->data);
-  table->data = nullptr;
-  table->size = 0;
-}
+void wasm_rt_free_funcref_table(wasm_rt_funcref_table_t* table) { FreeTable(table); }
 
 uint32_t wasm_rt_grow_funcref_table(wasm_rt_funcref_table_t* table, uint32_t delta,
                                     wasm_rt_funcref_t init) {
-  uint32_t oldSize = table->size;
-  uint64_t newSize = uint64_t{oldSize} + delta;
-  if (newSize > table->max_size || newSize > (1u << 24)) return UINT32_MAX;
-  if (delta == 0) return oldSize;
-  auto* data =
-      static_cast<wasm_rt_funcref_t*>(realloc(table->data, newSize * sizeof(wasm_rt_funcref_t)));
-  if (!data) return UINT32_MAX;
-  for (uint64_t i = oldSize; i < newSize; i++) data[i] = init;
-  table->data = data;
-  table->size = static_cast<uint32_t>(newSize);
-  return oldSize;
+  return GrowTable(table, delta, init);
 }
 
 void wasm_rt_allocate_externref_table(wasm_rt_externref_table_t* table, uint32_t elements,
                                       uint32_t max_elements) {
-  table->data = static_cast<wasm_rt_externref_t*>(
-      calloc(elements ? elements : 1, sizeof(wasm_rt_externref_t)));
-  if (!table->data) abort();
-  table->size = elements;
-  table->max_size = max_elements;
+  AllocateTable(table, elements, max_elements);
 }
 
-void wasm_rt_free_externref_table(wasm_rt_externref_table_t* table) {
-  free(table->data);
-  table->data = nullptr;
-  table->size = 0;
-}
+void wasm_rt_free_externref_table(wasm_rt_externref_table_t* table) { FreeTable(table); }
 
 uint32_t wasm_rt_grow_externref_table(wasm_rt_externref_table_t* table, uint32_t delta,
                                       wasm_rt_externref_t init) {
-  uint32_t oldSize = table->size;
-  uint64_t newSize = uint64_t{oldSize} + delta;
-  if (newSize > table->max_size || newSize > (1u << 24)) return UINT32_MAX;
-  if (delta == 0) return oldSize;
-  auto* data = static_cast<wasm_rt_externref_t*>(
-      realloc(table->data, newSize * sizeof(wasm_rt_externref_t)));
-  if (!data) return UINT32_MAX;
-  for (uint64_t i = oldSize; i < newSize; i++) data[i] = init;
-  table->data = data;
-  table->size = static_cast<uint32_t>(newSize);
-  return oldSize;
+  return GrowTable(table, delta, init);
 }
 
 }  // extern "C"

@@ -11,6 +11,7 @@
 #include "document/document_access.h"
 #include "fpdf_edit.h"
 #include "fpdfview.h"
+#include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 
@@ -25,15 +26,10 @@ int CountRotatedPages(const PageRotationMap& map) {
   return count;
 }
 
-void ClearHistory(int pane) {
-  g_app.panes[pane].backHistory.clear();
-  g_app.panes[pane].forwardHistory.clear();
-}
-
 // A rotation empties the history of the pane, outside Two Documents of both.
 void ClearHistoriesAfterRotation(int pane) {
-  ClearHistory(pane);
-  if (!IsTwoDocuments()) ClearHistory(1 - pane);
+  ClearPaneLinkHistory(pane);
+  if (!IsTwoDocuments()) ClearPaneLinkHistory(1 - pane);
 }
 
 void LayOutAndRender(int pane) {

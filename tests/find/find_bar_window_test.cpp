@@ -12,6 +12,7 @@
 #include "app/commands.h"
 #include "document/app_state.h"
 #include "find/find_fixture.h"
+#include "support/test_window.h"
 #include "view/find_bar.h"
 #include "view/pane_geometry.h"
 #include "view/search.h"
@@ -29,20 +30,8 @@ LRESULT CALLBACK TestFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 HWND MakeFrame() {
-  static bool registered = false;
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!registered) {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = TestFrameProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kFrameClass;
-    registered = RegisterClassExW(&wc) != 0;
-  }
-  // A popup's client area is its whole window.
-  return CreateWindowExW(0, kFrameClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                         find_test::kClientWidth, find_test::kClientHeight, nullptr, nullptr,
-                         instance, nullptr);
+  return brimvale_test::MakeTestPopup(kFrameClass, TestFrameProc, find_test::kClientWidth,
+                                      find_test::kClientHeight, WS_CLIPCHILDREN);
 }
 
 std::wstring TextOf(HWND window) {

@@ -19,59 +19,13 @@
 #include "fpdf_edit.h"
 #include "fpdf_text.h"
 #include "open_view/open_view_fixture.h"
+#include "support/test_canvas.h"
 #include "view/pane_geometry.h"
 #include "view/search.h"
 
 namespace {
 
 using find_test::FindTest;
-
-// A 32-bit white surface of the pane's size that DrawSearchHits paints on.
-class Surface {
- public:
-  Surface(int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels_),
-                               nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    for (int i = 0; i < width * height; ++i) pixels_[i] = 0x00FFFFFF;
-  }
-  ~Surface() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-
-  HDC dc() const { return dc_; }
-  COLORREF At(int x, int y) const {
-    GdiFlush();
-    const uint32_t p = pixels_[y * width_ + x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
-  int CountNotWhite() const {
-    GdiFlush();
-    int count = 0;
-    for (int i = 0; i < width_ * height_; ++i) count += (pixels_[i] & 0xFFFFFF) != 0xFFFFFF;
-    return count;
-  }
-
- private:
-  int width_;
-  int height_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  uint32_t* pixels_ = nullptr;
-};
 
 class HitsTest : public FindTest {
  protected:
@@ -90,9 +44,9 @@ class HitsTest : public FindTest {
   static int PaintedPixels(int pane) {
     RECT rect;
     GetPaneRect(&rect, pane);
-    Surface surface(rect.right - rect.left, rect.bottom - rect.top);
+    brimvale_test::Canvas surface(rect.right - rect.left, rect.bottom - rect.top);
     DrawSearchHits(surface.dc(), pane, rect);
-    return surface.CountNotWhite();
+    return surface.CountOtherThan(RGB(255, 255, 255));
   }
 
   // The pane pixel at the centre of the hit's first rectangle.
@@ -121,7 +75,7 @@ TEST_F(HitsTest, CurrentAndOtherHitsInTheirColours) {
   ASSERT_EQ(g_app.searchHits.size(), 2u);
   RECT rect;
   GetPaneRect(&rect, 0);
-  Surface surface(rect.right - rect.left, rect.bottom - rect.top);
+  brimvale_test::Canvas surface(rect.right - rect.left, rect.bottom - rect.top);
   DrawSearchHits(surface.dc(), 0, rect);
   const POINT current = HitCentre(0, g_app.searchHits[0]);
   // Over white: ARGB(180, 155, 50, 200) and ARGB(120, 255, 220, 0).

@@ -8,6 +8,7 @@
 #include "document/app_state.h"
 #include "reading/reading_fixture.h"
 #include "support/pdf_fixtures.h"
+#include "support/test_window.h"
 #include "view/text_selection.h"
 
 namespace {
@@ -24,21 +25,10 @@ LRESULT CALLBACK TestFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// The panes get the size the other tests use without a window.
 HWND MakeWindow() {
-  static bool registered = false;
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!registered) {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = TestFrameProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kWindowClass;
-    registered = RegisterClassExW(&wc) != 0;
-  }
-  // A popup's client area is the whole window: the panes get the size the
-  // other tests use without a window.
-  return CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, reading_test::kClientWidth,
-                         reading_test::kClientHeight, nullptr, nullptr, instance, nullptr);
+  return brimvale_test::MakeTestPopup(kWindowClass, TestFrameProc, reading_test::kClientWidth,
+                                      reading_test::kClientHeight);
 }
 
 bool PutOnClipboard(HWND owner, const std::wstring& text) {

@@ -16,6 +16,7 @@
 #include "fpdf_text.h"
 #include "reading/reading_fixture.h"
 #include "support/pdf_fixtures.h"
+#include "support/test_canvas.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 
@@ -408,41 +409,7 @@ class GdiplusSession {
   ULONG_PTR token_ = 0;
 };
 
-// A white 32-bit top-down surface.
-class Canvas {
- public:
-  Canvas(int width, int height) : width_(width), dc_(CreateCompatibleDC(nullptr)) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    std::fill(static_cast<uint32_t*>(bits_), static_cast<uint32_t*>(bits_) + width * height,
-              0x00FFFFFFu);
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC dc() const { return dc_; }
-  COLORREF At(POINT p) const {
-    GdiFlush();
-    const uint32_t v = static_cast<const uint32_t*>(bits_)[p.y * width_ + p.x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
-
- private:
-  int width_;
-  HDC dc_;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  void* bits_ = nullptr;
-};
+using brimvale_test::Canvas;
 
 bool Near(int a, int b) { return std::abs(a - b) <= 3; }
 

@@ -16,6 +16,7 @@
 #include "open_view/open_view_fixture.h"
 #include "support/engine_env.h"
 #include "support/pdf_fixtures.h"
+#include "support/test_canvas.h"
 
 namespace {
 
@@ -180,55 +181,6 @@ TEST_F(AppStateTest, RenderWithoutALoadedPageLeavesNoBitmap) {
 
 // --- Painting --------------------------------------------------------------
 
-// A 32-bit top-down DIB selected into a memory DC, standing in for the
-// frame's back buffer.
-class Canvas {
- public:
-  Canvas(int width, int height) : width_(width), dc_(CreateCompatibleDC(nullptr)) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    previous_ = SelectObject(dc_, bitmap_);
-    const RECT all = {0, 0, width, height};
-    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-    FillRect(dc_, &all, black);
-    DeleteObject(black);
-  }
-  ~Canvas() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-
-  HDC dc() const { return dc_; }
-  COLORREF At(int x, int y) const {
-    GdiFlush();
-    const uint8_t* p = static_cast<const uint8_t*>(bits_) + (y * width_ + x) * 4;
-    return RGB(p[2], p[1], p[0]);
-  }
-  // True when some pixel of the rectangle has exactly that colour.
-  bool Contains(const RECT& r, COLORREF colour) const {
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x)
-        if (At(x, y) == colour) return true;
-    return false;
-  }
-
- private:
-  int width_;
-  HDC dc_;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-  void* bits_ = nullptr;
-};
-
 // A white 200 x 300 page rendered in pane 0 at zoom 1, at pan (x, y).
 void ShowWhitePage(float panX, float panY) {
   PutInSharedSlot(CreateBlankDocument(1, 200, 300));
@@ -241,7 +193,7 @@ void ShowWhitePage(float panX, float panY) {
 
 TEST_F(AppStateTest, PaintPaneDrawsBackgroundShadowAndPage) {
   ShowWhitePage(20.5f, 30.9f);  // drawn at the truncated pan (20, 30)
-  Canvas canvas(400, 400);
+  brimvale_test::Canvas canvas(400, 400, RGB(0, 0, 0));
   PaintPane(canvas.dc(), 0, RECT{0, 0, 400, 400});
   EXPECT_EQ(canvas.At(0, 0), kBackground);
   EXPECT_EQ(canvas.At(20, 30), kWhite);
@@ -279,7 +231,7 @@ TEST_P(ActivePaneFrameTest, FramesOnlyTheActivePaneOfTwoPaneModesAndClipsInsideI
   ShowWhitePage(-10, -10);  // the page covers the whole pane
   g_app.viewMode = c.mode;
   g_app.activePane = c.activePane;
-  Canvas canvas(180, 280);
+  brimvale_test::Canvas canvas(180, 280, RGB(0, 0, 0));
   PaintPane(canvas.dc(), 0, RECT{0, 0, 180, 280});
   if (c.framed) {
     // Frame 3 px wide, 1 px inside the edge; the page clipped 4 px inside.
@@ -350,7 +302,7 @@ TEST_P(EmptyPaneHintTest, DrawsTheTextCentredAndRecordsItsClientRectangle) {
   g_app.viewMode = c.mode;
   g_app.activePane = c.activePane;
   const RECT paneRect = {100, 40, 500, 340};
-  Canvas canvas(520, 360);
+  brimvale_test::Canvas canvas(520, 360, RGB(0, 0, 0));
   PaintPane(canvas.dc(), c.pane, paneRect);
 
   RECT expected = ExpectedHintRect(c.text, 400, 300, c.inset, c.textPad);
@@ -375,7 +327,7 @@ TEST_F(AppStateTest, PaneWithADocumentButNoBitmapShowsOnlyTheBackground) {
   SetViewMode(ViewBook);
   ASSERT_EQ(g_app.panes[1].bitmap, nullptr);
   g_app.emptyPaneOpenRects[1] = RECT{1, 2, 300, 40};
-  Canvas canvas(200, 200);
+  brimvale_test::Canvas canvas(200, 200, RGB(0, 0, 0));
   PaintPane(canvas.dc(), 1, RECT{0, 0, 200, 200});
   EXPECT_EQ(g_app.emptyPaneOpenRects[1].left, 0);
   EXPECT_EQ(g_app.emptyPaneOpenRects[1].right, 0);
@@ -383,7 +335,7 @@ TEST_F(AppStateTest, PaneWithADocumentButNoBitmapShowsOnlyTheBackground) {
 }
 
 TEST_F(AppStateTest, PaintingAPageClearsTheHintRectangle) {
-  Canvas canvas(400, 400);
+  brimvale_test::Canvas canvas(400, 400, RGB(0, 0, 0));
   PaintPane(canvas.dc(), 0, RECT{0, 0, 400, 400});
   ASSERT_LT(g_app.emptyPaneOpenRects[0].left, g_app.emptyPaneOpenRects[0].right);
   ShowWhitePage(0, 0);
@@ -394,7 +346,7 @@ TEST_F(AppStateTest, PaintingAPageClearsTheHintRectangle) {
 
 TEST_F(AppStateTest, AClickOnTheHintTextOpensTheFileDialogForThatPane) {
   UiRecorder ui;
-  Canvas canvas(400, 300);
+  brimvale_test::Canvas canvas(400, 300, RGB(0, 0, 0));
   PaintPane(canvas.dc(), 0, RECT{0, 0, 400, 300});
   const RECT hint = g_app.emptyPaneOpenRects[0];
   ASSERT_LT(hint.left, hint.right);
@@ -451,7 +403,7 @@ TEST_F(AppStateTest, TwoDocumentsTakesTheSharedDocumentWithItsChangesAndGivesItB
   EXPECT_EQ(g_app.panes[1].bitmap, nullptr);
 
   // Pane 1 shows the hint for a second document.
-  Canvas canvas(400, 300);
+  brimvale_test::Canvas canvas(400, 300, RGB(0, 0, 0));
   PaintPane(canvas.dc(), 1, RECT{0, 0, 400, 300});
   RECT expected = ExpectedHintRect(kSecondDocumentHint, 400, 300, 0, 0);
   EXPECT_EQ(g_app.emptyPaneOpenRects[1].right - g_app.emptyPaneOpenRects[1].left,

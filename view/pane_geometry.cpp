@@ -217,6 +217,8 @@ void RefitPanes() {
     LayoutPaneForZoomMode(pane, 0, widthDelta);
     RenderPanePage(pane);
   }
+  // A fit mode may have changed the zoom.
+  UpdateStatusBar();
   RepaintFrame(true);
 }
 
@@ -301,18 +303,21 @@ void PanScrollToAdjacentPage(int pane, int page, bool towardNext) {
   const float zoom = state.zoom;
   const float panX = state.panX;
   LoadPanePage(pane, page);
-  if (!state.pdfPage) return;
-  state.zoom = zoom;
-  state.panX = panX;
-  int W, paneHeight;
-  GetPaneSize(pane, &W, &paneHeight);
-  const float H = static_cast<float>(paneHeight);
-  if (towardNext) {
-    state.panY = kPanScrollNextTop * H;
-  } else {
-    double w, h;
-    GetDisplayedPageSize(pane, &w, &h);
-    state.panY = static_cast<float>(kPanScrollPreviousBottom * H - zoom * h);
+  // A page that cannot be loaded is shown as GoToPage shows it: without a
+  // bitmap, the status bar naming the page.
+  if (state.pdfPage) {
+    state.zoom = zoom;
+    state.panX = panX;
+    int W, paneHeight;
+    GetPaneSize(pane, &W, &paneHeight);
+    const float H = static_cast<float>(paneHeight);
+    if (towardNext) {
+      state.panY = kPanScrollNextTop * H;
+    } else {
+      double w, h;
+      GetDisplayedPageSize(pane, &w, &h);
+      state.panY = static_cast<float>(kPanScrollPreviousBottom * H - zoom * h);
+    }
   }
   RenderPanePage(pane);
   if (g_app.findBarVisible) SyncCurrentHitToPage(pane);

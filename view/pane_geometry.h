@@ -41,7 +41,8 @@ void LayoutPaneForZoomMode(int pane, int alignBottom, int widthDelta);
 // Sets panY for a page scaledHeight px tall: centred when it fits with 16 px
 // to spare, else 8 px from the top (from the bottom when alignBottom is 1).
 void PlacePageVertically(int paneHeight, int pane, int alignBottom, double scaledHeight);
-// Re-lays out and re-renders both panes after a size change, then repaints.
+// Re-lays out and re-renders both panes after a size change, then refreshes
+// the status bar and repaints.
 void RefitPanes();
 // Stores the mode, lays out, renders, refreshes status bar and menus, repaints.
 void SetPaneZoomMode(int pane, int zoomMode);
@@ -55,6 +56,7 @@ void ClampPanOffsets(int pane);
 bool AdvancePageOnPanScroll(int pane);
 // Shows page keeping zoom and panX: the next page with its top three
 // quarters down the pane, the previous one with its bottom a quarter down.
+// A page that cannot be loaded leaves the pane without page and bitmap.
 void PanScrollToAdjacentPage(int pane, int page, bool towardNext);
 // Pans so that a page rectangle (points) is visible; does not repaint.
 void ScrollPageRectIntoView(int pane, double x1, double y1, double x2, double y2);

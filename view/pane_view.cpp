@@ -408,6 +408,8 @@ void SetViewMode(int mode) {
   } else {
     if (leavingTwo) LeaveTwoDocuments();
     g_app.viewMode = static_cast<ViewMode>(mode);
+    // Pane 1 is not shown in Single Page: commands must not act on it.
+    if (g_app.viewMode == ViewSinglePage) g_app.activePane = 0;
     g_app.paneDividerPos = 0;
     g_lastLayoutWidth[0] = -1;
     g_lastLayoutWidth[1] = -1;

@@ -24,6 +24,7 @@ void PaintPane(HDC dc, int pane, const RECT& rect);
 // pane 0's slot on entering Two Documents and back on leaving it. Leaving
 // Two Documents closes pane 1's document; when it has unsaved changes the
 // user is asked first, and unless the answer lets it close the mode stays.
+// Entering Single Page makes pane 0 the active pane.
 void SetViewMode(int mode);
 // Shows a page in a pane, keeping Book spreads together. alignBottom 1
 // shows the bottom of a page taller than the pane. No-op without a document.

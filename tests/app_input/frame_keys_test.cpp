@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
+#include <functional>
+#include <string>
 
+#include "app/commands.h"
 #include "app/main_frame.h"
 #include "app_input/frame_fixture.h"
 #include "document/app_state.h"
@@ -30,10 +34,32 @@ int PaneHeight(int pane) {
   return rect.bottom - rect.top;
 }
 
+// The text of a part of the status bar.
+std::wstring StatusText(int part) {
+  wchar_t text[128] = {};
+  const LRESULT length = SendMessageW(g_app.statusBar, SB_GETTEXTLENGTHW, part, 0);
+  if (LOWORD(length) >= 128) return L"<too long>";
+  SendMessageW(g_app.statusBar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::wstring ZoomText(float zoom) {
+  wchar_t text[32];
+  swprintf(text, 32, L"  Zoom: %d%%", static_cast<int>(zoom * 100.0f + 0.5f));
+  return text;
+}
+
 class FrameKeys : public FrameTest {
  protected:
   void OpenFivePages() { ASSERT_TRUE(Open(WritePdf(L"five.pdf", 5))); }
   PaneState& pane(int index = 0) { return g_app.panes[index]; }
+  void Command(int id) {
+    SendMessageW(frame(), WM_COMMAND, id, 0);
+    Pump();
+  }
+  int SliderPosition() {
+    return static_cast<int>(SendMessageW(g_app.zoomSlider, TBM_GETPOS, 0, 0));
+  }
 };
 
 TEST_F(FrameKeys, PageKeysWalkThroughTheDocument) {
@@ -179,6 +205,78 @@ TEST_F(FrameKeys, TabSwitchesThePaneOnlyOutsideSinglePage) {
   EXPECT_EQ(g_app.activePane, 1);
   KeyDown(VK_TAB);
   EXPECT_EQ(g_app.activePane, 0);
+}
+
+TEST_F(FrameKeys, SinglePageMakesTheShownPaneActive) {
+  OpenFivePages();
+  for (int mode : {IDM_MODE_BOOK, IDM_MODE_INDEPENDENT_PAGES, IDM_MODE_TWO_DOCUMENTS}) {
+    SCOPED_TRACE(mode);
+    Command(mode);
+    KeyDown(VK_TAB);
+    ASSERT_EQ(g_app.activePane, 1);
+    Command(IDM_MODE_SINGLE_PAGE);  // F5
+    EXPECT_EQ(g_app.activePane, 0);
+    // Keys and the status bar now belong to the pane on screen.
+    KeyDown('A');
+    EXPECT_EQ(pane(0).zoomMode, ZoomActualSize);
+    EXPECT_EQ(StatusText(0), L"  Zoom: 100%");
+    KeyDown('F');
+  }
+}
+
+// Whatever re-fits the panes changes a fitted zoom: the status bar and the
+// slider show the new one.
+TEST_F(FrameKeys, TheStatusBarFollowsTheZoomOfEveryRefit) {
+  OpenFivePages();
+  ASSERT_NE(g_app.zoomSlider, nullptr);
+  struct Change {
+    const char* name;
+    int mode;
+    WPARAM zoomKey;
+    std::function<void()> apply;
+  };
+  const int y = 300;
+  const Change changes[] = {
+      {"window resize", IDM_MODE_SINGLE_PAGE, 'W', [&] { ResizeClient(760, 640); }},
+      {"find bar shown", IDM_MODE_SINGLE_PAGE, 'F', [&] { Command(IDM_EDIT_FIND); }},
+      {"find bar hidden", IDM_MODE_SINGLE_PAGE, 'F', [&] { KeyDown(VK_ESCAPE); }},
+      {"divider drag", IDM_MODE_INDEPENDENT_PAGES, 'W',
+       [&] {
+         const int x = GetPaneDividerX();
+         Drag(x, y, x - 100, y);
+       }},
+      {"Equal Panes", IDM_MODE_INDEPENDENT_PAGES, 'W', [&] { Command(IDM_VIEW_EQUAL_PANES); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    Command(change.mode);
+    KeyDown(change.zoomKey);
+    const float before = pane().zoom;
+    change.apply();
+    EXPECT_NE(pane().zoom, before) << "the change must move the fitted zoom";
+    EXPECT_EQ(StatusText(0), ZoomText(pane().zoom));
+    EXPECT_EQ(SliderPosition(),
+              static_cast<int>(std::log(pane().zoom / 0.2f) / std::log(1.18f) + 0.5f));
+  }
+}
+
+TEST_F(FrameKeys, APanScrollTurnToAPageThatCannotLoadLeavesNoOldPageOnScreen) {
+  // The page tree counts two pages and holds one.
+  const std::string pdf = fixtures::BuildPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 2 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+  });
+  ASSERT_TRUE(Open(WriteTextFile(L"missing-page.pdf", pdf)));
+  ASSERT_EQ(g_app.pageCount, 2);
+  KeyDown('W');
+  Command(IDM_VIEW_PAN_SCROLL);
+  ASSERT_TRUE(g_app.panScroll);
+  for (int i = 0; i < 100 && pane().currentPage == 0; ++i) KeyDown(VK_DOWN);
+  ASSERT_EQ(pane().currentPage, 1);
+  EXPECT_EQ(pane().pdfPage, nullptr);
+  EXPECT_EQ(pane().bitmap, nullptr) << "the first page's bitmap stayed";
+  EXPECT_EQ(StatusText(2), L"\t\tPage 2 of 2  ");
 }
 
 TEST_F(FrameKeys, TabInATreeOnlyReturnsTheFocus) {

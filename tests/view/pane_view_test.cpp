@@ -517,7 +517,7 @@ TEST_F(AppStateTest, TheQuestionAboutASecondDocumentWithoutPathHasNoName) {
   EXPECT_EQ(ui.messages[0].text,
             L"This document has unsaved changes.\n\nSave them before closing?");
   EXPECT_EQ(g_app.viewMode, ViewSinglePage);
-  EXPECT_EQ(g_app.activePane, 1);
+  EXPECT_EQ(g_app.activePane, 0);
 }
 
 TEST_F(AppStateTest, SetViewModeWorksWithoutDocuments) {

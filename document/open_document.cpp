@@ -56,9 +56,9 @@ bool MayReplaceInactivePaneDocument(int pane) {
     case IDNO:
       return true;
     case IDYES: {
-      // Written rotations are a change of the document even when the save
-      // then fails.
-      if (HasPendingPageRotations(pane)) {
+      // Written rotations, the view's as well as the pages', are a change
+      // of the document even when the save then fails.
+      if ((g_app.panes[pane].viewRotation & 3) != 0 || HasPendingPageRotations(pane)) {
         ApplyPendingRotations(pane);
         g_app.panes[pane].modified = true;
       }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,8 +14,13 @@
 #include "document/app_state.h"
 #include "document/close_prompt.h"
 #include "document/document_access.h"
+#include "document/page_rotations.h"
+#include "fpdf_doc.h"
+#include "fpdf_edit.h"
 #include "open_view/open_view_fixture.h"
 #include "support/engine_env.h"
+#include "support/pdf_fixtures.h"
+#include "view/links_history.h"
 
 namespace {
 
@@ -304,6 +311,29 @@ TEST_P(ReplacePromptTest, AsksAboutTheModifiedDocumentOfThePane) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ReplacePromptTest, ::testing::ValuesIn(kPromptCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenDocumentTest, YesToReplacingTheInactivePaneWritesItsViewRotation) {
+  const std::wstring old = WritePdf(L"old.pdf", 2);
+  const std::wstring next = WritePdf(L"next.pdf", 1, 50);
+  g_app.viewMode = ViewTwoDocuments;
+  ASSERT_TRUE(Open(old, 0));
+  RotateDocument(0);  // R: the view of pane 0 turns a quarter
+  g_app.activePane = 1;
+  UiRecorder ui;
+  ui.answers.push_back(IDYES);
+
+  EXPECT_TRUE(OpenDocumentInPane(next.c_str(), 0, kRegisterOrdinary, true, nullptr));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, kReplaceText);
+  brimvale_test::UniqueDocument saved(LoadPdfDocument(old.c_str()));
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(FPDF_GetPageCount(saved.get()), 2);
+  for (int i = 0; i < 2; ++i) {
+    brimvale_test::UniquePage page(FPDF_LoadPage(saved.get(), i));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(FPDFPage_GetRotation(page.get()), 1) << "page " << i;
+  }
+}
 
 TEST_F(OpenDocumentTest, NoQuestionWithoutChangesOrWhenNotAskedFor) {
   const std::wstring old = WritePdf(L"old.pdf", 1);

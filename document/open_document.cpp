@@ -83,6 +83,8 @@ void ShareOtherPaneDocument(int pane) {
   g_app.viewMode = ViewIndependentPages;
   self.currentPage = 0;
   self.viewRotation = source.viewRotation;
+  // Its views were of the document it closed.
+  ClearPaneLinkHistory(pane);
   GoToPage(pane, 0, 0);
   UpdateMenuStates();
   UpdateWindowTitle();

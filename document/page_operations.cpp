@@ -16,6 +16,7 @@
 #include "fpdf_edit.h"
 #include "fpdf_ppo.h"
 #include "fpdfview.h"
+#include "view/links_history.h"
 #include "view/pane_view.h"
 #include "view/search.h"
 
@@ -68,6 +69,8 @@ void RecordInsertedPages(int owner, FPDF_DOCUMENT document, int32_t position, in
                          int32_t newCount) {
   ShiftSelectedItemAfterInsert(document, position, inserted);
   ShiftPageRotationsAfterInsert(position, inserted, GetPaneRotationMap(owner));
+  for (int pane = 0; pane < 2; ++pane)
+    if (PaneShowsDocumentOf(pane, owner)) ShiftPaneHistoryAfterInsert(pane, position, inserted);
   SlotPageCount(owner) = newCount;
   *GetPaneModifiedFlag(owner) = true;
 }
@@ -168,6 +171,8 @@ void DeleteCurrentPage() {
   const int32_t newCount = FPDF_GetPageCount(document);
   SlotPageCount(owner) = newCount;
   *GetPaneModifiedFlag(owner) = true;
+  for (int pane = 0; pane < 2; ++pane)
+    if (PaneShowsDocumentOf(pane, owner)) ShiftPaneHistoryAfterDelete(pane, page);
 
   // Both targets are taken before either pane moves: in Book mode moving
   // pane 0 moves pane 1 too.

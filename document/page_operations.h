@@ -1,7 +1,8 @@
 // Changing the page structure of the active document: deleting the current
 // page and inserting the pages of another PDF above or below it. The change
 // is made in the document in memory at once and sets its modified flag;
-// pending page rotations are re-keyed with it. UI thread only. Every
+// pending page rotations and the remembered views of the panes' histories
+// are re-keyed with it. UI thread only. Every
 // message box and the file dialog go through the UI seam, owned by
 // g_app.mainWindow. Both operations return at once in a read-only viewer or
 // without an active document.

@@ -227,6 +227,24 @@ void ClearAllLinkHistory() {
   ClearPaneLinkHistory(1);
 }
 
+void ShiftPaneHistoryAfterDelete(int pane, int32_t deletedPage) {
+  if (!ValidPane(pane)) return;
+  for (auto* history : {&g_app.panes[pane].backHistory, &g_app.panes[pane].forwardHistory}) {
+    history->erase(std::remove_if(history->begin(), history->end(),
+                                  [&](const ViewHistoryEntry& e) { return e.page == deletedPage; }),
+                   history->end());
+    for (ViewHistoryEntry& entry : *history)
+      if (entry.page > deletedPage) --entry.page;
+  }
+}
+
+void ShiftPaneHistoryAfterInsert(int pane, int32_t insertPosition, int32_t count) {
+  if (!ValidPane(pane) || count <= 0) return;
+  for (auto* history : {&g_app.panes[pane].backHistory, &g_app.panes[pane].forwardHistory})
+    for (ViewHistoryEntry& entry : *history)
+      if (entry.page >= insertPosition) entry.page += count;
+}
+
 void OnHistoryXButton(WPARAM wParam, LPARAM lParam) {
   int pane = HitTestPaneAtX(GET_X_LPARAM(lParam));
   if (pane < 0) pane = g_app.activePane;

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "document/app_state.h"
@@ -55,6 +56,12 @@ void ApplyViewHistoryEntry(int pane, const ViewHistoryEntry& entry);
 // Empty the histories; nothing is redrawn.
 void ClearPaneLinkHistory(int pane);
 void ClearAllLinkHistory();
+
+// Keep the pane's remembered views on their pages after pages of its
+// document were deleted or inserted: views of the deleted page are dropped,
+// later pages move down one; views at or after insertPosition move count up.
+void ShiftPaneHistoryAfterDelete(int pane, int32_t deletedPage);
+void ShiftPaneHistoryAfterInsert(int pane, int32_t insertPosition, int32_t count);
 
 // WM_XBUTTONDOWN: X button 1 goes back, X button 2 forward, in the pane
 // under the message's client x or else the active pane. The frame returns

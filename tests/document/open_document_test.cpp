@@ -363,6 +363,32 @@ TEST_F(OpenDocumentTest, ARotationCountsAsAChangeOnlyWhenItIsNotAWholeTurn) {
   EXPECT_FALSE(IsPaneDocumentModified(-1));
 }
 
+// --- The history of a pane whose document is replaced -------------------------
+
+TEST_F(OpenDocumentTest, OpeningTheOtherPanesFileForgetsTheViewsOfTheClosedDocument) {
+  const std::wstring links = folder_.File(L"links.pdf");
+  {
+    std::ofstream out(std::filesystem::path(links), std::ios::binary);
+    out << fixtures::LinksPdf();
+  }
+  const std::wstring other = WritePdf(L"other.pdf", 3, 50);
+  g_app.viewMode = ViewTwoDocuments;
+  ASSERT_TRUE(Open(links, 0));
+  ASSERT_TRUE(Open(other, 1));
+  // Pane 0 follows its link to page 2, recording the view of page 1.
+  const fixtures::PdfBox& box = fixtures::kGoToLinkBox;
+  FPDF_LINK link = FPDFLink_GetLinkAtPoint(g_app.panes[0].pdfPage, (box.left + box.right) / 2,
+                                           (box.bottom + box.top) / 2);
+  ASSERT_TRUE(FollowLink(0, link));
+  ASSERT_EQ(g_app.panes[0].backHistory.size(), 1u);
+
+  ASSERT_TRUE(Open(other, 0));
+  ASSERT_EQ(g_app.viewMode, ViewIndependentPages);
+  EXPECT_TRUE(g_app.panes[0].backHistory.empty());
+  EXPECT_FALSE(LinkHistoryBack(0)) << "a view of the closed document came back";
+  EXPECT_FLOAT_EQ(LoadedPageWidth(0), 250.0f);
+}
+
 // --- File > Open ---------------------------------------------------------------
 
 TEST_F(OpenDocumentTest, FileOpenOpensTheFirstChosenFileAndActivatesItsPane) {

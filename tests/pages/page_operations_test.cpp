@@ -14,11 +14,15 @@
 
 #include "document/app_state.h"
 #include "document/document_access.h"
+#include "document/open_document.h"
 #include "document/page_rotations.h"
+#include "fpdf_text.h"
 #include "open_view/open_view_fixture.h"
 #include "pages/page_test_fixture.h"
 #include "support/engine_env.h"
 #include "support/pdf_fixtures.h"
+#include "view/links_history.h"
+#include "view/search.h"
 
 namespace {
 
@@ -427,6 +431,46 @@ TEST_F(PageOperationsTest, InsertDoesNothingWithoutADocumentOrInAViewer) {
   EXPECT_TRUE(ui_.openRequests.empty());
   EXPECT_EQ(FPDF_GetPageCount(g_app.document), 2);
   EXPECT_FALSE(g_app.modified);
+}
+
+// --- The views remembered in the history ----------------------------------------
+
+// The text of the page pane 0 shows.
+std::wstring ShownText() {
+  FPDF_TEXTPAGE text = g_app.panes[0].textPage;
+  const int count = text ? FPDFText_CountChars(text) : 0;
+  if (count <= 0) return {};
+  std::vector<unsigned short> units(static_cast<size_t>(count) + 1, 0);
+  const int written = FPDFText_GetText(text, 0, count, units.data());
+  return written > 1 ? std::wstring(units.begin(), units.begin() + written - 1) : std::wstring();
+}
+
+// The remembered views stay on the pages they showed when pages before them
+// are deleted or inserted.
+TEST_F(PageOperationsTest, TheHistoryFollowsItsPagesThroughADeleteOrAnInsert) {
+  for (bool insert : {false, true}) {
+    SCOPED_TRACE(insert ? "insert" : "delete");
+    const std::wstring path =
+        WriteBytes(insert ? L"insert.pdf" : L"delete.pdf", fixtures::NumberedPagesPdf(5));
+    ASSERT_TRUE(OpenDocumentInPane(path.c_str(), 0, kRegisterNothing, false, nullptr));
+    // Three search steps record the views of pages 1 to 3; going back twice
+    // leaves pages 3 and 4 ahead.
+    SearchWholeDocument(L"Page");
+    for (int i = 0; i < 3; ++i) StepSearchResult(1);
+    ASSERT_EQ(g_app.panes[0].currentPage, 3);
+    ASSERT_TRUE(LinkHistoryBack(0));
+    ASSERT_TRUE(LinkHistoryBack(0));
+    ASSERT_EQ(ShownText(), L"Page 2");
+
+    if (insert)
+      InsertFile(WritePdf(L"two.pdf", 2), false);  // above page 2
+    else
+      DeleteConfirmed();  // page 2
+    ASSERT_TRUE(LinkHistoryForward(0));
+    EXPECT_EQ(ShownText(), L"Page 3");
+    ASSERT_TRUE(LinkHistoryForward(0));
+    EXPECT_EQ(ShownText(), L"Page 4");
+  }
 }
 
 }  // namespace

@@ -292,21 +292,49 @@ void ReloadViewerDocumentKeepView() {
   if (!g_readOnlyViewer) return;
   const std::wstring path = GetActivePath();
   if (path.empty()) return;
-  const int pane = g_app.activePane;
-  const PaneState& before = g_app.panes[pane];
-  const int page = before.currentPage;
-  const float panX = before.panX;
-  const float panY = before.panY;
-  const float zoom = before.zoom;
-  const ZoomMode zoomMode = before.zoomMode;
-  const int viewRotation = before.viewRotation;
-  if (!OpenDocumentInPane(path.c_str(), pane, kRegisterOrdinary, false, nullptr)) return;
-  LoadPanePage(pane, page);
-  PaneState& state = g_app.panes[pane];
-  state.panX = panX;
-  state.panY = panY;
-  state.zoom = zoom;
-  state.zoomMode = zoomMode;
-  state.viewRotation = viewRotation;
-  RenderPanePage(pane);
+  const int active = g_app.activePane;
+  // The views of the panes that show the document.
+  struct KeptView {
+    bool shown = false;
+    int page = 0;
+    float panX = 0.0f;
+    float panY = 0.0f;
+    float zoom = 1.0f;
+    ZoomMode zoomMode = ZoomFitPage;
+    int viewRotation = 0;
+  };
+  KeptView kept[2];
+  for (int pane = 0; pane < 2; ++pane) {
+    const PaneState& state = g_app.panes[pane];
+    KeptView& view = kept[pane];
+    view.shown = PaneShowsDocumentOf(pane, active);
+    view.page = state.currentPage;
+    view.panX = state.panX;
+    view.panY = state.panY;
+    view.zoom = state.zoom;
+    view.zoomMode = state.zoomMode;
+    view.viewRotation = state.viewRotation;
+  }
+  if (!OpenDocumentInPane(path.c_str(), active, kRegisterOrdinary, false, nullptr)) return;
+  // The pages come back through GoToPage, which clamps them to the new
+  // count and keeps a Book spread together (pane 1 follows pane 0).
+  for (int pane = 0; pane < 2; ++pane) {
+    if (!kept[pane].shown) continue;
+    g_app.panes[pane].viewRotation = kept[pane].viewRotation;
+    if (pane == 1 && g_app.viewMode == ViewBook) continue;
+    GoToPage(pane, kept[pane].page, 0);
+  }
+  // No layout runs: the zoom and pan are shown as they were.
+  for (int pane = 0; pane < 2; ++pane) {
+    if (!kept[pane].shown) continue;
+    PaneState& state = g_app.panes[pane];
+    state.panX = kept[pane].panX;
+    state.panY = kept[pane].panY;
+    state.zoom = kept[pane].zoom;
+    state.zoomMode = kept[pane].zoomMode;
+    RenderPanePage(pane);
+  }
+  UpdateWindowTitle();
+  UpdateStatusBar();
+  RepaintFrame(false);
 }

@@ -31,7 +31,9 @@ bool IsFolderEntryInOtherPane(const std::wstring& folder, const std::vector<std:
                               size_t index);
 // Appends the item's file-system path; items without one are skipped.
 void AppendShellItemPath(std::vector<std::wstring>& paths, IShellItem* item);
-// Refresh from Source in a read-only viewer.
+// Refresh from Source in a read-only viewer: reads the active document's
+// file again and puts back the page (clamped to the new count), zoom, pan
+// and view rotation of every pane that shows it.
 void ReloadViewerDocumentKeepView();
 
 // Folder names in the order of Previous/Next in Folder (A to Z folded).

@@ -2,12 +2,16 @@
 // refuses, on the real frame.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
+
+#include <string>
 
 #include "app/commands.h"
 #include "app/menus.h"
 #include "app/menu_states.h"
 #include "document/app_state.h"
 #include "frame_fixture.h"
+#include "view/pane_geometry.h"
 #include "view/pane_view.h"
 
 namespace app_input_test {
@@ -103,6 +107,55 @@ TEST_F(MenuCommands, AViewerRefusesEveryEditingCommand) {
   g_readOnlyViewer = false;
   Command(IDM_EDIT_ROTATE_DOCUMENT);
   EXPECT_EQ(g_app.panes[0].viewRotation, 1);
+}
+
+// Refresh from Source reads the file again and puts every shown pane back
+// on its page, within the new page count.
+TEST_F(MenuCommands, RefreshFromSourceKeepsThePagesOfEveryShownPane) {
+  struct Case {
+    const char* name;
+    int mode;
+    int active;
+    int page0;  // asked for before the refresh; pane 1 only outside Single Page
+    int page1;
+    int expected0;
+    int expected1;
+    const wchar_t* status;
+  };
+  const Case cases[] = {
+      {"single page", IDM_MODE_SINGLE_PAGE, 0, 6, -1, 4, -1, L"\t\tPage 5 of 5  "},
+      // The spread on pages 5 and 6 of 7 comes back as the last spread of 5.
+      {"book, right pane", IDM_MODE_BOOK, 1, -1, 5, 3, 4, L"\t\tL:4  R:5  of 5  "},
+      {"independent pages", IDM_MODE_INDEPENDENT_PAGES, 0, 2, 6, 2, 4, L"\t\tL:3  R:5  of 5  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_readOnlyViewer = true;  // a viewer holds no handle on the file
+    Command(c.mode);
+    const std::wstring file = WritePdf(L"viewer.pdf", 7);
+    ASSERT_TRUE(Open(file));
+    if (c.page0 >= 0) GoToPage(0, c.page0, 0);
+    if (c.page1 >= 0) GoToPage(1, c.page1, 0);
+    if (c.active != g_app.activePane) KeyDown(VK_TAB);
+    ASSERT_EQ(g_app.activePane, c.active);
+    const float zoom1 = g_app.panes[1].zoom;
+
+    WritePdf(L"viewer.pdf", 5);
+    Command(IDM_VIEW_REFRESH_FROM_SOURCE);
+    Pump();
+    EXPECT_EQ(g_app.pageCount, 5);
+    EXPECT_EQ(g_app.panes[0].currentPage, c.expected0);
+    EXPECT_NE(g_app.panes[0].bitmap, nullptr);
+    if (c.expected1 >= 0) {
+      EXPECT_EQ(g_app.panes[1].currentPage, c.expected1);
+      EXPECT_NE(g_app.panes[1].bitmap, nullptr);
+      EXPECT_FLOAT_EQ(g_app.panes[1].zoom, zoom1);
+    }
+    wchar_t status[64] = {};
+    SendMessageW(g_app.statusBar, SB_GETTEXTW, 2, reinterpret_cast<LPARAM>(status));
+    EXPECT_STREQ(status, c.status);
+    g_readOnlyViewer = false;
+  }
 }
 
 }  // namespace

@@ -51,6 +51,30 @@ bool HitsBelongTo(FPDF_DOCUMENT document) {
   return document && document == g_hitsDocument && !SearchHitsAreStale();
 }
 
+// The pane of the Book spread that shows page, -1 when neither does. Pane 1
+// shows a page only when it has one loaded (a one-page document leaves it
+// empty).
+int SpreadPaneShowing(int page) {
+  if (g_app.panes[0].currentPage == page) return 0;
+  if (g_app.panes[1].pdfPage && g_app.panes[1].currentPage == page) return 1;
+  return -1;
+}
+
+// True when page is on screen for pane: its own page, or in Book mode
+// either page of the spread.
+bool PageOnScreen(int pane, int page) {
+  if (g_app.viewMode == ViewBook) return SpreadPaneShowing(page) >= 0;
+  return g_app.panes[pane].currentPage == page;
+}
+
+// The pane to scroll to a hit on page: in Book mode the side of the spread
+// that shows it, else pane.
+int PaneToScrollFor(int pane, int page) {
+  if (g_app.viewMode != ViewBook) return pane;
+  const int shown = SpreadPaneShowing(page);
+  return shown >= 0 ? shown : pane;
+}
+
 void StoreResults(std::vector<SearchHit>&& hits, const std::wstring& query, FPDF_DOCUMENT document,
                   bool truncated, bool wholeDocument) {
   g_app.searchHits = std::move(hits);
@@ -521,7 +545,7 @@ void SearchWholeDocument(const std::wstring& query) {
   }
   StoreResults(std::move(hits), query, document, truncated, true);
 
-  if (!g_app.searchHits.empty() && g_app.searchHits[0].page != g_app.panes[active].currentPage)
+  if (!g_app.searchHits.empty() && !PageOnScreen(active, g_app.searchHits[0].page))
     GoToPage(active, g_app.searchHits[0].page, 0);
   if (truncated && !g_app.regexError) {
     wchar_t text[160];
@@ -543,7 +567,7 @@ void StepSearchResult(int step) {
   if (!g_app.wholeDocumentSearched) {
     SearchWholeDocument();
     if (!g_app.searchHits.empty()) {
-      ScrollToCurrentHit(active);
+      ScrollToCurrentHit(PaneToScrollFor(active, g_app.searchHits[g_app.currentHit].page));
       InvalidateMainWindow();
     }
     return;
@@ -553,11 +577,12 @@ void StepSearchResult(int step) {
   if (next >= 0 && next < static_cast<int>(g_app.searchHits.size())) g_app.currentHit = next;
   if (!CurrentHitIsValid()) g_app.currentHit = 0;
   const int page = g_app.searchHits[g_app.currentHit].page;
-  if (page != g_app.panes[active].currentPage) {
+  // A hit on either page of a Book spread is already on screen.
+  if (!PageOnScreen(active, page)) {
     PushLinkHistory(active);
     GoToPage(active, page, 0);
   }
-  ScrollToCurrentHit(active);
+  ScrollToCurrentHit(PaneToScrollFor(active, page));
   UpdateFindResultLabel();
   InvalidateMainWindow();
 }
@@ -601,10 +626,10 @@ void SyncCurrentHitToPage(int pane) {
     return;
   }
   if (g_app.searchHits.empty()) return;
-  const int page = g_app.panes[pane].currentPage;
-  if (CurrentHitIsValid() && g_app.searchHits[g_app.currentHit].page == page) return;
+  // In Book mode the pane's new page is a spread of two.
+  if (CurrentHitIsValid() && PageOnScreen(pane, g_app.searchHits[g_app.currentHit].page)) return;
   for (size_t i = 0; i < g_app.searchHits.size(); ++i) {
-    if (g_app.searchHits[i].page == page) {
+    if (PageOnScreen(pane, g_app.searchHits[i].page)) {
       g_app.currentHit = static_cast<int>(i);
       UpdateFindResultLabel();
       return;

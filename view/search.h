@@ -133,7 +133,9 @@ void SearchWholeDocument();
 // Previous (-1) or next (+1) hit. Without whole-document results the whole
 // document is searched first and its first hit shown. There is no
 // wrap-around: at either end the current hit stays and is shown again.
-// A page change records the view in the active pane's history first.
+// A hit on a page that is not on screen (in Book mode: on neither page of
+// the spread) records the view in the active pane's history and shows its
+// page.
 void StepSearchResult(int step);
 
 // Pans the pane so that the current hit is visible when it lies on the
@@ -142,7 +144,8 @@ void ScrollToCurrentHit(int pane);
 
 // After the pane's page changed (while the find bar is shown): results of
 // the pages on screen are searched again; whole-document results move the
-// current hit to the first hit on the new page, when there is one.
+// current hit to the first hit on the new page (in Book mode: on either
+// page of the spread), when there is one and the current hit is not there.
 void SyncCurrentHitToPage(int pane);
 
 // The result label's text for the state in g_app.

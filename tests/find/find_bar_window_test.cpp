@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/main_frame.h"
 #include "document/app_state.h"
 #include "find/find_fixture.h"
 #include "support/test_window.h"
 #include "view/find_bar.h"
 #include "view/pane_geometry.h"
+#include "view/pane_view.h"
 #include "view/search.h"
 #include "view/text_selection.h"
 
@@ -286,6 +288,58 @@ TEST_F(FindBarWindow, EnterAndTheArrowsStep) {
   EXPECT_EQ(GetFocus(), frame_);
   Click(4);  // close
   EXPECT_FALSE(g_app.findBarVisible);
+}
+
+// Both pages of a Book spread are on screen: a hit on either is shown where
+// it is, without turning the spread or recording the view.
+TEST_F(FindBarWindow, InBookModeAHitOnEitherPageOfTheSpreadIsOnScreen) {
+  struct Step {
+    int button;  // 2 next, 1 previous
+    const wchar_t* label;
+    int leftPage;
+    size_t history;
+  };
+  struct Case {
+    const char* name;
+    int activePane;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"left pane active",
+       0,
+       {{2, L"1 of 3", 0, 0},
+        {2, L"2 of 3", 2, 1},
+        {2, L"3 of 3", 2, 1},
+        {1, L"2 of 3", 2, 1},
+        {1, L"1 of 3", 1, 2}}},
+      {"right pane active",
+       1,
+       {{2, L"1 of 3", 0, 0},
+        {2, L"2 of 3", 1, 1},
+        {2, L"3 of 3", 2, 2},
+        {2, L"3 of 3", 2, 2},
+        {1, L"2 of 3", 2, 2},
+        {1, L"1 of 3", 0, 3}}},
+  };
+  Show(find_test::PagesPdf({"dog", "cat", "cat", "cat", "dog", "dog"}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HideFindBar();
+    SetViewMode(ViewSinglePage);
+    GoToPage(0, 0, 0);
+    SetViewMode(ViewBook);  // on pages 1 and 2, without history
+    SetActivePane(c.activePane);
+    ASSERT_EQ(g_app.panes[0].currentPage, 0);
+    ShowFindBar();
+    Type(L"cat");
+    for (const Step& step : c.steps) {
+      Click(step.button);
+      EXPECT_EQ(LabelText(), step.label);
+      EXPECT_EQ(g_app.panes[0].currentPage, step.leftPage);
+      EXPECT_EQ(g_app.panes[1].currentPage, step.leftPage + 1);
+      EXPECT_EQ(g_app.panes[0].backHistory.size(), step.history);
+    }
+  }
 }
 
 TEST_F(FindBarWindow, EnterAndEscapeTypeNothing) {

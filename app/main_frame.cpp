@@ -46,6 +46,9 @@ constexpr COLORREF kEdgeColor = RGB(45, 45, 45);
 constexpr UINT kCopyGlobalData = 0x0049;
 
 ULONG_PTR g_gdiplusToken = 0;
+// The last left press followed a link: the double-click it began selects
+// nothing on the page the link led to.
+bool g_pressFollowedLink = false;
 
 // Smallest integer not below ln 25 / ln 1.18: slider position p stands for
 // the zoom 0.2 * 1.18^p.
@@ -191,6 +194,7 @@ LRESULT OnCopyData(HWND frame, HWND sender, const COPYDATASTRUCT* data) {
 }
 
 void OnLeftButtonDown(HWND frame, WPARAM keys, int x, int y) {
+  g_pressFollowedLink = false;
   if (GetFocus() != frame) SetFocus(frame);
   if (BeginFrameDrag(frame, x, y)) return;
   POINT point = {x, y};
@@ -206,8 +210,18 @@ void OnLeftButtonDown(HWND frame, WPARAM keys, int x, int y) {
     return;
   }
   if (changed) RepaintFrame(false);
-  if (OnLinkMouseDown(pane, x, y)) return;
+  if (OnLinkMouseDown(pane, x, y)) {
+    g_pressFollowedLink = true;
+    return;
+  }
   OnSelectionMouseDown(pane, x, y, keys);
+}
+
+// The first click of a double-click has run the press rules: with Shift it
+// panned, on a link it followed the link. Either way no word is selected.
+void OnLeftButtonDoubleClick(WPARAM keys, int x, int y) {
+  if ((keys & MK_SHIFT) || g_pressFollowedLink) return;
+  OnSelectionDoubleClick(x, y);
 }
 
 }  // namespace
@@ -463,7 +477,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       ShowPageContextMenu(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_LBUTTONDBLCLK:
-      OnSelectionDoubleClick(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      OnLeftButtonDoubleClick(wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_XBUTTONDOWN:
       OnHistoryXButton(wParam, lParam);

@@ -1,17 +1,21 @@
 // Dragging the left column's edge, its bookmarks/binders splitter and the
-// pane divider of the real frame window, and the frame's cursors.
+// pane divider of the real frame window, the frame's cursors, and clicks on
+// a page.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "app/frame_drags.h"
 #include "app/main_frame.h"
 #include "app_input/frame_fixture.h"
 #include "document/app_state.h"
 #include "settings/settings.h"
+#include "support/pdf_fixtures.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "view/text_selection.h"
 
 namespace app_input_test {
 namespace {
@@ -399,6 +403,57 @@ TEST_F(FrameCursors, TheCursorFollowsShiftAndThePointer) {
   EXPECT_FALSE(OnFrameSetCursor(frame(), reinterpret_cast<WPARAM>(g_app.statusBar),
                                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)))
       << "a child window keeps its own cursor";
+}
+
+// Two pages showing "Page 1" and "Page 2" at the same place; on page 1 a
+// link over the text leads to page 2.
+std::string LinkOverTextPdf() {
+  using namespace fixtures;
+  const std::string page =
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> "
+      ">> ";
+  return BuildPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>",
+      HelveticaFontObject(),
+      page + "/Contents 5 0 R /Annots [8 0 R] >>",
+      StreamObject(ShowText("Page 1", kTextX, kTextLine1Y, kTextSize)),
+      page + "/Contents 7 0 R >>",
+      StreamObject(ShowText("Page 2", kTextX, kTextLine1Y, kTextSize)),
+      "<< /Type /Annot /Subtype /Link /Rect [60 690 300 730] /Border [0 0 0] /Dest [6 0 R /Fit] >>",
+  });
+}
+
+class FrameClicks : public FrameDrags {
+ protected:
+  // A whole double-click at client (x, y) with the keys held.
+  void DoubleClick(int x, int y, WPARAM keys) {
+    Press(x, y, MK_LBUTTON | keys);
+    Release(x, y);
+    SendMessageW(frame(), WM_LBUTTONDBLCLK, MK_LBUTTON | keys, MAKELPARAM(x, y));
+    Release(x, y);
+  }
+};
+
+TEST_F(FrameClicks, ADoubleClickSelectsAWordOnlyWithoutShiftAndWithoutALink) {
+  ASSERT_TRUE(Open(WriteTextFile(L"link.pdf", LinkOverTextPdf())));
+  // Inside the "a" of "Page", under the link on page 1.
+  double x = 0, y = 0;
+  PagePointToPane(0, fixtures::kTextX + 20, fixtures::kTextLine1Y + 8, &x, &y);
+  const RECT pane = PaneRect(0);
+  const int cx = pane.left + static_cast<int>(x);
+  const int cy = pane.top + static_cast<int>(y);
+
+  DoubleClick(cx, cy, 0);
+  EXPECT_EQ(g_app.panes[0].currentPage, 1) << "the first click follows the link";
+  EXPECT_FALSE(g_app.selection.active) << "nothing is selected on the page it led to";
+
+  DoubleClick(cx, cy, MK_SHIFT);
+  EXPECT_FALSE(g_app.selection.active) << "with Shift the clicks pan";
+
+  DoubleClick(cx, cy, 0);
+  EXPECT_TRUE(g_app.selection.active);
+  EXPECT_EQ(GetSelectedText(), L"Page");
 }
 
 }  // namespace

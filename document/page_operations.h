@@ -2,10 +2,9 @@
 // page and inserting the pages of another PDF above or below it. The change
 // is made in the document in memory at once and sets its modified flag;
 // pending page rotations and the remembered views of the panes' histories
-// are re-keyed with it. UI thread only. Every
-// message box and the file dialog go through the UI seam, owned by
-// g_app.mainWindow. Both operations return at once in a read-only viewer or
-// without an active document.
+// are re-keyed with it. UI thread only. Every message box and the file
+// dialog go through the UI seam, owned by g_app.mainWindow. Both operations
+// return at once in a read-only viewer or without an active document.
 #ifndef BRIMVALE_DOCUMENT_PAGE_OPERATIONS_H_
 #define BRIMVALE_DOCUMENT_PAGE_OPERATIONS_H_
 

@@ -10,7 +10,7 @@
 // Posted to g_app.mainWindow when the outermost modal loop has ended and
 // every message it held back has been posted again: the frame then runs what
 // it queued.
-constexpr UINT WM_APP_MODAL_LOOP_ENDED = WM_APP + 3;
+constexpr UINT WM_APP_MODAL_LOOP_ENDED = WM_APP + 40;
 
 // True while a modal loop of ours runs.
 bool ModalLoopRunning();

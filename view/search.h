@@ -146,7 +146,7 @@ bool SearchHitsAreStale();
 void DropStaleSearchHits();
 // ClearFindResults when the results came from document, and forgets its
 // kept page texts. Call after pages of document were deleted, inserted or
-// moved, after its text was edited, and before it is reloaded.
+// moved, after its text was edited, and before it is closed or reloaded.
 void DropSearchHitsOfDocument(FPDF_DOCUMENT document);
 
 #endif  // BRIMVALE_VIEW_SEARCH_H_

@@ -7,7 +7,8 @@
 #include "app/main_frame.h"
 #include "app/menu_states.h"
 #include "app/startup.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
@@ -216,7 +217,7 @@ void ShowPageContextMenu(HWND frame, int x, int y) {
   DestroyMenu(menu);
 }
 
-void UpdateMenuStates() {
+void UpdateMenuBarStates() {
   HMENU bar = g_app.mainWindow ? GetMenu(g_app.mainWindow) : nullptr;
   if (!bar) return;
   CheckOnly(bar, IDM_MODE_SINGLE_PAGE, IDM_MODE_TWO_DOCUMENTS,

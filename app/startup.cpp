@@ -6,7 +6,8 @@
 
 #include "app/commands.h"
 #include "app/main_frame.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/open_document.h"
 #include "document/path_keys.h"

@@ -1,8 +1,8 @@
 // A guard around calls into fragile system or driver code: a hardware fault
 // that the guarded code does not handle itself ends the guarded call, is
 // logged, and the call reports failure instead of ending the process.
-#ifndef BRIMVALE_APP_FAULT_GUARD_H_
-#define BRIMVALE_APP_FAULT_GUARD_H_
+#ifndef BRIMVALE_COMMON_FAULT_GUARD_H_
+#define BRIMVALE_COMMON_FAULT_GUARD_H_
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // The one way the program shows message boxes and file dialogs. By default
 // these go to the system; a test installs a UiSeamHandler that answers them
 // and records what was asked.
-#ifndef BRIMVALE_APP_UI_SEAM_H_
-#define BRIMVALE_APP_UI_SEAM_H_
+#ifndef BRIMVALE_COMMON_UI_SEAM_H_
+#define BRIMVALE_COMMON_UI_SEAM_H_
 
 #include <windows.h>
 
@@ -73,4 +73,4 @@ class ScopedUiSeamHandler {
   UiSeamHandler* previous_;
 };
 
-#endif  // BRIMVALE_APP_UI_SEAM_H_
+#endif  // BRIMVALE_COMMON_UI_SEAM_H_

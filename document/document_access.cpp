@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_seam.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/file_names.h"
 #include "document/path_keys.h"

@@ -6,9 +6,8 @@
 #include <cwchar>
 #include <utility>
 
-#include "app/main_frame.h"
-#include "app/menu_states.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/close_prompt.h"
 #include "document/document_access.h"
@@ -147,14 +146,14 @@ void ShowFolderWarning(const wchar_t* text) {
 }
 
 // Records a successful open as registerMode asks.
-void RegisterOpenedDocument(const wchar_t* displayPath, int registerMode) {
+void RegisterOpenedDocument(const wchar_t* displayPath, RegisterMode registerMode) {
   if (registerMode == kRegisterNothing) return;
   RemoveRecentFile(displayPath);
 }
 
 }  // namespace
 
-bool OpenDocumentInPane(const wchar_t* path, int pane, int registerMode, bool promptSave,
+bool OpenDocumentInPane(const wchar_t* path, int pane, RegisterMode registerMode, bool promptSave,
                         const wchar_t* displayPath) {
   if (!path) path = L"";
   if (!displayPath) displayPath = path;

@@ -8,8 +8,8 @@
 #include <cwchar>
 #include <string>
 
-#include "app/main_frame.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/page_rotations.h"

@@ -6,8 +6,8 @@
 #include <cwchar>
 #include <utility>
 
-#include "app/main_frame.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/ui_seam.h"
 #include "document/document_access.h"
 #include "fpdf_edit.h"
 #include "fpdfview.h"

@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/commands.h"
-#include "app/main_frame.h"
+#include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "view/pane_geometry.h"
 #include "view/search.h"
@@ -345,6 +344,22 @@ void HideFindBar() {
   ClearFindResults();
   FocusMainWindow();
   RelayoutMainWindow();
+}
+
+bool GetFindEditText(std::wstring* text) {
+  text->clear();
+  HWND edit = Control(kEditIndex);
+  if (!edit) return false;
+  const int length = GetWindowTextLengthW(edit);
+  if (length <= 0) return true;
+  text->assign(static_cast<size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(edit, text->data(), length + 1);
+  text->resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+  return true;
+}
+
+void SetFindResultLabel(const std::wstring& text) {
+  if (HWND label = Control(kStatusIndex)) SetWindowTextW(label, text.c_str());
 }
 
 bool PasteIntoFindBar() {

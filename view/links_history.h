@@ -56,11 +56,6 @@ void ApplyViewHistoryEntry(int pane, const ViewHistoryEntry& entry);
 void ClearPaneLinkHistory(int pane);
 void ClearAllLinkHistory();
 
-// WM_XBUTTONDOWN: X button 1 goes back, X button 2 forward, in the pane
-// under the message's client x or else the active pane. The frame returns
-// TRUE.
-void OnHistoryXButton(WPARAM wParam, LPARAM lParam);
-
 // True when the pointer at client point shows the hand for a link: neither
 // Shift is held nor a pan runs, the point is over a pane with a loaded page
 // and a link lies under it.

@@ -5,8 +5,7 @@
 #include <cwchar>
 #include <utility>
 
-#include "app/main_frame.h"
-#include "app/menu_states.h"
+#include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "document/close_prompt.h"
 #include "document/document_access.h"
@@ -168,7 +167,7 @@ void DrawActiveFrame(HDC dc, int width, int height) {
 }
 
 // Loads page unless the pane already shows it, then lays it out and renders.
-void ShowPaneOnPage(int pane, int page, int alignBottom) {
+void ShowPaneOnPage(int pane, int page, bool alignBottom) {
   PaneState& state = g_app.panes[pane];
   if (state.currentPage != page || !state.pdfPage) LoadPanePage(pane, page);
   LayoutPaneForZoomMode(pane, alignBottom, 0);
@@ -349,7 +348,7 @@ bool OpenFromEmptyPaneHint(POINT client) {
   return true;
 }
 
-void GoToPage(int pane, int page, int alignBottom) {
+void GoToPage(int pane, int page, bool alignBottom) {
   if (pane < 0 || pane > 1) return;
   long long requested = page;
   if (IsBook() && pane == 1) {
@@ -393,7 +392,7 @@ void SaveBookModeView() {
   g_bookModeSavedView.saved = true;
 }
 
-void SetViewMode(int mode) {
+void SetViewMode(ViewMode mode) {
   if (mode == g_app.viewMode || mode < ViewSinglePage || mode > ViewTwoDocuments) return;
   const bool leavingTwo = g_app.viewMode == ViewTwoDocuments;
   if (leavingTwo && !MayCloseSecondDocument()) return;
@@ -401,13 +400,12 @@ void SetViewMode(int mode) {
   ClearFindResults();
   ClearTextSelection();
   ClearAllLinkHistory();
-  if (mode != ViewSinglePage && g_app.stampPanelVisible) ToggleStampPanel();
 
   if (mode == ViewTwoDocuments) {
     EnterTwoDocuments();
   } else {
     if (leavingTwo) LeaveTwoDocuments();
-    g_app.viewMode = static_cast<ViewMode>(mode);
+    g_app.viewMode = mode;
     g_app.paneDividerPos = 0;
     g_lastLayoutWidth[0] = -1;
     g_lastLayoutWidth[1] = -1;
@@ -426,6 +424,7 @@ void SetViewMode(int mode) {
       }
     }
   }
+  NotifyViewModeChanged();
   UpdateMenuStates();
   UpdateWindowTitle();
   UpdateStatusBar();

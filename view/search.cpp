@@ -10,12 +10,13 @@
 #include <iterator>
 #include <utility>
 
-#include "app/fault_guard.h"
-#include "app/main_frame.h"
-#include "app/ui_seam.h"
+#include "common/fault_guard.h"
+#include "common/frame_refresh.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "fpdf_text.h"
+#include "view/find_bar.h"
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
@@ -418,13 +419,8 @@ bool FindPlainOnPage(FPDF_PAGE page, int pageIndex, const std::wstring& query, u
 }
 
 std::wstring CurrentFindText() {
-  HWND edit = g_app.findControls[0];
-  if (!edit) return g_lastFindText;
-  const int length = GetWindowTextLengthW(edit);
-  if (length <= 0) return {};
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const int copied = GetWindowTextW(edit, text.data(), length + 1);
-  text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+  std::wstring text;
+  if (!GetFindEditText(&text)) return g_lastFindText;
   return text;
 }
 
@@ -628,10 +624,7 @@ std::wstring FindResultLabelText() {
   return text;
 }
 
-void UpdateFindResultLabel() {
-  HWND label = g_app.findControls[3];
-  if (label) SetWindowTextW(label, FindResultLabelText().c_str());
-}
+void UpdateFindResultLabel() { SetFindResultLabel(FindResultLabelText()); }
 
 void DrawSearchHits(HDC dc, int pane, const RECT& paneRect) {
   if (!g_app.findBarVisible || g_app.searchHits.empty() || pane < 0 || pane > 1) return;

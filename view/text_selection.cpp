@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/main_frame.h"
+#include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "document/page_rotations.h"
 #include "fpdf_text.h"

@@ -1,4 +1,4 @@
-#include "app/fault_guard.h"
+#include "common/fault_guard.h"
 
 #include <gtest/gtest.h>
 

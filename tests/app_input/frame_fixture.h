@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_seam.h"
+#include "common/ui_seam.h"
 
 namespace app_input_test {
 

@@ -19,7 +19,7 @@ namespace app_input_test {
 namespace {
 
 // Puts the fields these tests change back afterwards; the frame is absent,
-// so the pane geometry works on g_windowlessClientSize.
+// so the pane geometry works on g_app.paneAreaSize.
 class WindowlessFrame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,7 +31,7 @@ class WindowlessFrame : public ::testing::Test {
     g_app.leftPanelWidth = kDefaultLeftPanelWidth;
     g_app.stampPanelWidth = kDefaultStampPanelWidth;
     g_app.paneDividerPos = 0;
-    g_windowlessClientSize = SIZE{1000, 600};
+    g_app.paneAreaSize = SIZE{1000, 600};
   }
   void TearDown() override {
     g_app.viewMode = ViewSinglePage;
@@ -39,7 +39,7 @@ class WindowlessFrame : public ::testing::Test {
     g_app.stampPanelVisible = false;
     g_app.leftPanelWidth = kDefaultLeftPanelWidth;
     g_app.paneDividerPos = 0;
-    g_windowlessClientSize = SIZE{0, 0};
+    g_app.paneAreaSize = SIZE{0, 0};
     g_settings = Settings();
   }
 };
@@ -114,7 +114,7 @@ TEST_F(WindowlessFrame, WidestLeftColumnLeavesEveryPaneAWidth) {
     g_app.viewMode = c.mode;
     g_app.stampPanelVisible = c.stampPanel;
     g_app.paneDividerPos = c.dividerPos;
-    g_windowlessClientSize = SIZE{c.clientWidth, 600};
+    g_app.paneAreaSize = SIZE{c.clientWidth, 600};
     const int widest = MaxLeftPanelWidthForPanes(c.clientWidth);
     auto narrowest = [&](int width) {
       g_app.leftPanelWidth = width;

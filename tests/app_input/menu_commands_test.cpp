@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "app/menus.h"
 #include "app/menu_states.h"
+#include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "frame_fixture.h"
 #include "view/pane_view.h"

@@ -1,4 +1,4 @@
-#include "app/ui_seam.h"
+#include "common/ui_seam.h"
 
 #include <gtest/gtest.h>
 

@@ -108,7 +108,7 @@ class FindTest : public ::testing::Test {
   static void Reset() {
     ClearFindResults();
     open_view_test::ResetAppState();
-    g_windowlessClientSize = SIZE{kClientWidth, kClientHeight};
+    g_app.paneAreaSize = SIZE{kClientWidth, kClientHeight};
   }
 
   // Puts pdf into the shared slot and shows page `page` in pane 0.

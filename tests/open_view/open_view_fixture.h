@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_seam.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "settings/settings.h"
@@ -40,7 +40,7 @@ inline void ResetAppState() {
   g_settings = Settings();
   g_lastLayoutWidth[0] = -1;
   g_lastLayoutWidth[1] = -1;
-  g_windowlessClientSize = SIZE{0, 0};  // no frame: layouts keep zoom and pan
+  g_app.paneAreaSize = SIZE{0, 0};  // no frame: layouts keep zoom and pan
   g_readOnlyViewer = false;
   g_viewerDocumentBuffers.clear();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_input.h"
 #include "document/app_state.h"
 #include "reading/reading_fixture.h"
 #include "support/pdf_fixtures.h"
@@ -105,7 +106,7 @@ TEST_F(LinkTest, NoLinkOrNoDocumentIsNotFollowed) {
 
 TEST_F(LinkTest, InTwoDocumentsTheLinkUsesThePanesOwnDocumentAndHistory) {
   open_view_test::ResetAppState();
-  g_windowlessClientSize = SIZE{reading_test::kClientWidth, reading_test::kClientHeight};
+  g_app.paneAreaSize = SIZE{reading_test::kClientWidth, reading_test::kClientHeight};
   g_app.viewMode = ViewTwoDocuments;
   open_view_test::PutInPaneSlot(0, brimvale_test::CreateBlankDocument(5), L"C:\\a.pdf");
   open_view_test::PutInPaneSlot(1, reading_test::LoadPdf(fixtures::LinksPdf()), L"C:\\b.pdf");

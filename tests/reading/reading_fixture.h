@@ -118,12 +118,12 @@ class ReadingTest : public ::testing::Test {
   void SetUp() override { Reset(); }
   void TearDown() override {
     open_view_test::ResetAppState();
-    g_windowlessClientSize = SIZE{0, 0};
+    g_app.paneAreaSize = SIZE{0, 0};
   }
 
   static void Reset() {
     open_view_test::ResetAppState();
-    g_windowlessClientSize = SIZE{kClientWidth, kClientHeight};
+    g_app.paneAreaSize = SIZE{kClientWidth, kClientHeight};
   }
 
   // Puts pdf into the shared slot and shows its page in pane 0 (and, in

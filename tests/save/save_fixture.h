@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_seam.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/open_document.h"

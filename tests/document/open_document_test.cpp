@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "document/app_state.h"
-#include "document/close_prompt.h"
+#include "document/close_document.h"
 #include "document/document_access.h"
 #include "open_view/open_view_fixture.h"
 #include "support/engine_env.h"

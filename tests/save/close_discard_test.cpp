@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/app_state.h"
-#include "document/close_prompt.h"
+#include "document/close_document.h"
 #include "document/document_access.h"
 #include "document/save_document.h"
 #include "open_view/open_view_fixture.h"

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "document/app_state.h"
+#include "document/atomic_write.h"
+#include "document/close_document.h"
 #include "document/document_access.h"
 #include "open_view/open_view_fixture.h"
 #include "save/save_fixture.h"

@@ -15,6 +15,7 @@
 
 #include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/atomic_write.h"
 #include "document/document_access.h"
 #include "document/open_document.h"
 #include "document/save_document.h"

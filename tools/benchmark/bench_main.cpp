@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document/app_state.h"
+#include "document/atomic_write.h"
 #include "common/ui_seam.h"
 #include "document/document_access.h"
 #include "document/save_document.h"

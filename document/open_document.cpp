@@ -1,3 +1,4 @@
+#include "document/document_slot.h"
 #include "document/open_document.h"
 
 #include <windows.h>
@@ -9,12 +10,13 @@
 #include "common/frame_refresh.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
-#include "document/close_prompt.h"
+#include "document/close_document.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
 #include "document/save_document.h"
+#include "document/slot_moves.h"
 #include "settings/settings_file.h"
 #include "view/links_history.h"
 #include "view/pane_view.h"
@@ -23,14 +25,10 @@
 
 namespace {
 
-constexpr wchar_t kCaption[] = L"Brimvale";
-
 bool IsTwoDocuments() { return g_app.viewMode == ViewTwoDocuments; }
 
 // The display path of the active pane's slot.
-const wchar_t* GetActivePath() {
-  return IsTwoDocuments() ? g_app.panes[g_app.activePane].path : g_app.path;
-}
+const wchar_t* GetActivePath() { return GetDocumentSlot(g_app.activePane).path; }
 
 // Both arguments hold fewer than MAX_PATH characters.
 void CopyPath(wchar_t (&target)[MAX_PATH], const wchar_t* source) {
@@ -51,7 +49,7 @@ bool MayReplaceInactivePaneDocument(int pane) {
   if (!IsPaneDocumentModified(pane)) return true;
   const std::wstring text = L"Document \"" + std::wstring(GetFileNamePart(g_app.panes[pane].path)) +
                             L"\" has unsaved changes.\n\nSave them before replacing it?";
-  switch (ShowMessageBox(g_app.mainWindow, text.c_str(), kCaption, MB_YESNOCANCEL)) {
+  switch (ShowMessageBox(g_app.mainWindow, text.c_str(), kProductTitle, MB_YESNOCANCEL)) {
     case IDNO:
       return true;
     case IDYES: {
@@ -66,45 +64,6 @@ bool MayReplaceInactivePaneDocument(int pane) {
     default:
       return false;
   }
-}
-
-// One pane of Two Documents opens the file the other pane shows: both come
-// to share that document in Independent Pages.
-void ShareOtherPaneDocument(int pane) {
-  const int other = 1 - pane;
-  PaneState& self = g_app.panes[pane];
-  PaneState& source = g_app.panes[other];
-  ClearPaneOfPage(pane);
-  EmptyPaneSlot(pane);
-
-  MovePaneSlotToShared(other);
-
-  g_app.viewMode = ViewIndependentPages;
-  self.currentPage = 0;
-  self.viewRotation = source.viewRotation;
-  GoToPage(pane, 0, 0);
-  UpdateMenuStates();
-  UpdateWindowTitle();
-  UpdateStatusBar();
-  RepaintFrame(true);
-}
-
-// Independent Pages, another file: the shared document moves to the other
-// pane and this pane is left empty for the new file.
-void SwitchToTwoDocuments(int pane) {
-  const int other = 1 - pane;
-  ClearPaneOfPage(0);
-  ClearPaneOfPage(1);
-  MoveSharedSlotToPane(other);
-  const PaneState& target = g_app.panes[other];
-
-  EmptyPaneSlot(pane);
-  g_app.panes[pane].viewRotation = 0;
-  g_app.viewMode = ViewTwoDocuments;
-  const int page =
-      (target.currentPage >= 0 && target.currentPage < target.pageCount) ? target.currentPage : 0;
-  GoToPage(other, page, 0);
-  UpdateMenuStates();
 }
 
 // Puts a loaded document into the pane's own slot of Two Documents.
@@ -142,7 +101,7 @@ void InstallInSharedSlot(FPDF_DOCUMENT document, const wchar_t* displayPath) {
 }
 
 void ShowFolderWarning(const wchar_t* text) {
-  ShowMessageBox(g_app.mainWindow, text, kCaption, MB_ICONWARNING | MB_OK);
+  ShowMessageBox(g_app.mainWindow, text, kProductTitle, MB_ICONWARNING | MB_OK);
 }
 
 // Records a successful open as registerMode asks.
@@ -158,7 +117,7 @@ bool OpenDocumentInPane(const wchar_t* path, int pane, RegisterMode registerMode
   if (!path) path = L"";
   if (!displayPath) displayPath = path;
   if (IsTooLong(path) || IsTooLong(displayPath)) {
-    ShowMessageBox(g_app.mainWindow, L"The file's path is too long to open.", kCaption,
+    ShowMessageBox(g_app.mainWindow, L"The file's path is too long to open.", kProductTitle,
                    MB_ICONERROR | MB_OK);
     return false;
   }

@@ -22,7 +22,9 @@
 #include "common/scoped_win32.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/close_document.h"
 #include "document/document_access.h"
+#include "document/document_slot.h"
 #include "document/file_names.h"
 #include "document/open_document.h"
 #include "document/save_document.h"
@@ -62,10 +64,7 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
   FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-bool SlotHasDocument(int pane) {
-  if (g_app.viewMode == ViewTwoDocuments) return g_app.panes[pane].document != nullptr;
-  return g_app.document != nullptr;
-}
+bool SlotHasDocument(int pane) { return GetDocumentSlot(pane).document != nullptr; }
 
 std::wstring SlotFileName(const wchar_t* path) { return GetFileNamePart(path); }
 
@@ -166,7 +165,8 @@ void OnSize(HWND frame, int width, int height) {
   if (g_app.stampPanelVisible && g_app.stampPanel && g_app.viewMode == ViewSinglePage)
     MoveWindow(g_app.stampPanel, width - g_app.stampPanelWidth, top, g_app.stampPanelWidth,
                height - top - statusHeight, TRUE);
-  if (frame == g_app.mainWindow) g_app.paneAreaSize = SIZE{width, std::max(0, height - statusHeight)};
+  if (frame == g_app.mainWindow)
+    g_app.paneAreaSize = SIZE{width, std::max(0, height - statusHeight)};
   UpdateStatusBar();
   if (frame == g_app.mainWindow && (g_app.panes[0].pdfPage || g_app.panes[1].pdfPage)) RefitPanes();
 }
@@ -178,7 +178,7 @@ void OnClose(HWND frame) {
     int viewers = 0;
     EnumWindows(CountViewerWindowsEnumProc, reinterpret_cast<LPARAM>(&viewers));
     if (viewers > 0 &&
-        ShowMessageBox(frame, L"Close All Viewer Windows?", L"Brimvale", MB_YESNO) == IDYES)
+        ShowMessageBox(frame, L"Close All Viewer Windows?", kProductTitle, MB_YESNO) == IDYES)
       EnumWindows(CloseViewerWindowsEnumProc, 0);
   }
   DestroyWindow(frame);
@@ -252,6 +252,10 @@ void OnCaptureChanged(HWND frame, HWND newCapture) {
 }
 
 }  // namespace
+
+const wchar_t* FrameBaseTitle() {
+  return g_readOnlyViewer ? L"Brimvale - Viewer (Read-Only)" : kProductTitle;
+}
 
 int GetStatusBarHeight() {
   if (!g_app.statusBar) return 0;
@@ -373,7 +377,7 @@ void FrameUpdateStatusBar() {
 
 void FrameUpdateWindowTitle() {
   if (!g_app.mainWindow) return;
-  std::wstring title = g_readOnlyViewer ? L"Brimvale - Viewer (Read-Only)" : L"Brimvale";
+  std::wstring title = FrameBaseTitle();
   bool any = g_app.document || g_app.panes[0].document || g_app.panes[1].document;
   if (any) {
     if (g_app.viewMode == ViewTwoDocuments) {

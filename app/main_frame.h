@@ -13,6 +13,9 @@ constexpr UINT WM_APP_UPDATE_RESULT = WM_APP + 100;
 extern const wchar_t kMainFrameClass[];    // "BrimvaleWnd"
 extern const wchar_t kViewerFrameClass[];  // "BrimvaleViewerWnd"
 
+// The frame's title without documents: "Brimvale", or "Brimvale - Viewer
+// (Read-Only)" in a viewer process.
+const wchar_t* FrameBaseTitle();
 LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PaintMainFrame(HWND frame);
 void LayoutLeftPanels();

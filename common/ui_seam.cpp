@@ -3,44 +3,11 @@
 #include <objbase.h>
 #include <shobjidl.h>
 
+#include "common/scoped_win32.h"
+
 namespace {
 
 UiSeamHandler* g_handler = nullptr;
-
-// COM for the calling thread for as long as the object lives; balanced only
-// when the initialisation succeeded.
-class ScopedComApartment {
- public:
-  ScopedComApartment()
-      : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~ScopedComApartment() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-  ScopedComApartment(const ScopedComApartment&) = delete;
-  ScopedComApartment& operator=(const ScopedComApartment&) = delete;
-
- private:
-  HRESULT result_;
-};
-
-// Owns one reference of a COM interface.
-template <class T>
-class ComRef {
- public:
-  ComRef() = default;
-  ~ComRef() {
-    if (p_) p_->Release();
-  }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  T** put() { return &p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  T* p_ = nullptr;
-};
 
 // Owns a string the shell allocated with CoTaskMemAlloc.
 class CoTaskString {
@@ -80,7 +47,7 @@ void SetUpDialog(IFileDialog* dialog, const FileDialogRequest& request) {
     dialog->SetDefaultExtension(request.defaultExtension.c_str());
   if (!request.fileName.empty()) dialog->SetFileName(request.fileName.c_str());
   if (!request.initialFolder.empty()) {
-    ComRef<IShellItem> folder;
+    ScopedCom<IShellItem> folder;
     if (SUCCEEDED(SHCreateItemFromParsingName(request.initialFolder.c_str(), nullptr,
                                               IID_PPV_ARGS(folder.put()))))
       dialog->SetFolder(folder.get());
@@ -91,18 +58,18 @@ void SetUpDialog(IFileDialog* dialog, const FileDialogRequest& request) {
 
 bool RunSystemOpenDialog(const FileDialogRequest& request, std::vector<std::wstring>& paths) {
   ScopedComApartment apartment;
-  ComRef<IFileOpenDialog> dialog;
+  ScopedCom<IFileOpenDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                               IID_PPV_ARGS(dialog.put()))))
     return false;
   SetUpDialog(dialog.get(), request);
   if (FAILED(dialog->Show(request.owner))) return false;
-  ComRef<IShellItemArray> items;
+  ScopedCom<IShellItemArray> items;
   if (FAILED(dialog->GetResults(items.put()))) return false;
   DWORD count = 0;
   if (FAILED(items->GetCount(&count))) return false;
   for (DWORD i = 0; i < count; ++i) {
-    ComRef<IShellItem> item;
+    ScopedCom<IShellItem> item;
     if (FAILED(items->GetItemAt(i, item.put()))) continue;
     std::wstring path = GetShellItemPath(item.get());
     if (!path.empty()) paths.push_back(std::move(path));
@@ -112,13 +79,13 @@ bool RunSystemOpenDialog(const FileDialogRequest& request, std::vector<std::wstr
 
 bool RunSystemSaveDialog(const FileDialogRequest& request, std::wstring& path) {
   ScopedComApartment apartment;
-  ComRef<IFileSaveDialog> dialog;
+  ScopedCom<IFileSaveDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER,
                               IID_PPV_ARGS(dialog.put()))))
     return false;
   SetUpDialog(dialog.get(), request);
   if (FAILED(dialog->Show(request.owner))) return false;
-  ComRef<IShellItem> item;
+  ScopedCom<IShellItem> item;
   if (FAILED(dialog->GetResult(item.put()))) return false;
   path = GetShellItemPath(item.get());
   return !path.empty();

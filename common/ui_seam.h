@@ -28,6 +28,10 @@ struct FileDialogRequest {
   GUID clientId = {};                     // remembers the dialog's folder apart
 };
 
+// The product title, the caption of every message box that has none of its
+// own, and the start of the frame's title.
+constexpr wchar_t kProductTitle[] = L"Brimvale";
+
 // Shows a message box; returns the button chosen (IDOK, IDYES ...) or 0
 // when the box could not be shown.
 int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/frame_refresh.h"
+#include "common/scoped_win32.h"
 #include "document/app_state.h"
 #include "view/pane_geometry.h"
 #include "view/search.h"
@@ -131,11 +132,10 @@ LRESULT OnFindBarEraseBackground(HWND bar, HDC dc) {
   RECT client;
   GetClientRect(bar, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  HBRUSH line = CreateSolidBrush(kBottomLineColor);
+  ScopedGdiObject line(CreateSolidBrush(kBottomLineColor));
   if (line) {
     RECT bottom = {client.left, client.bottom - 1, client.right, client.bottom};
-    FillRect(dc, &bottom, line);
-    DeleteObject(line);
+    FillRect(dc, &bottom, static_cast<HBRUSH>(line.get()));
   }
   return 1;
 }
@@ -210,10 +210,8 @@ std::wstring ClipboardUnicodeText(HWND owner) {
   if (!OpenClipboard(owner)) return {};
   std::wstring text;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const wchar_t* characters = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = characters;
-      GlobalUnlock(data);
-    }
+    ScopedGlobalLock<const wchar_t> characters(data);
+    if (characters.get()) text = characters.get();
   }
   CloseClipboard();
   return text;

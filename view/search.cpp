@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/fault_guard.h"
+#include "common/scoped_engine.h"
 #include "common/frame_refresh.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
@@ -64,36 +65,18 @@ void StoreResults(std::vector<SearchHit>&& hits, const std::wstring& query, FPDF
   g_hitsPageCount = FPDF_GetPageCount(document);
 }
 
-// Closes a text page at scope end.
-class ScopedTextPage {
- public:
-  explicit ScopedTextPage(FPDF_PAGE page) : textPage_(FPDFText_LoadPage(page)) {}
-  ~ScopedTextPage() {
-    if (textPage_) FPDFText_ClosePage(textPage_);
-  }
-  ScopedTextPage(const ScopedTextPage&) = delete;
-  ScopedTextPage& operator=(const ScopedTextPage&) = delete;
-  FPDF_TEXTPAGE get() const { return textPage_; }
-
- private:
-  FPDF_TEXTPAGE textPage_;
-};
-
-// Closes a page that a search loaded itself; leaves a pane's page alone.
+// A page a search loaded itself, closed at scope end, or a pane's page,
+// left alone.
 class SearchPage {
  public:
   SearchPage(FPDF_DOCUMENT document, int index, FPDF_PAGE shown)
-      : page_(shown ? shown : FPDF_LoadPage(document, index)), owned_(!shown) {}
-  ~SearchPage() {
-    if (owned_ && page_) FPDF_ClosePage(page_);
-  }
-  SearchPage(const SearchPage&) = delete;
-  SearchPage& operator=(const SearchPage&) = delete;
+      : owned_(shown ? nullptr : FPDF_LoadPage(document, index)),
+        page_(shown ? shown : owned_.get()) {}
   FPDF_PAGE get() const { return page_; }
 
  private:
+  ScopedPage owned_;
   FPDF_PAGE page_;
-  bool owned_;
 };
 
 // The text of a text page, one unit per character index.
@@ -319,7 +302,7 @@ size_t RoomUnder(int limit, size_t held) {
 
 // The text of a loaded page; empty when it has no text page or characters.
 std::wstring LoadedPageText(FPDF_PAGE page) {
-  ScopedTextPage textPage(page);
+  ScopedTextPage textPage(FPDFText_LoadPage(page));
   return textPage.get() ? TextPageText(textPage.get()) : std::wstring();
 }
 
@@ -398,7 +381,7 @@ bool FindRegexOnPage(FPDF_PAGE page, int pageIndex, const std::wregex& regex, in
 bool FindPlainOnPage(FPDF_PAGE page, int pageIndex, const std::wstring& query, unsigned long flags,
                      int limit, std::vector<SearchHit>& hits) {
   if (query.empty()) return false;
-  ScopedTextPage textPage(page);
+  ScopedTextPage textPage(FPDFText_LoadPage(page));
   if (!textPage.get()) return false;
   FPDF_SCHHANDLE search = FPDFText_FindStart(
       textPage.get(), reinterpret_cast<FPDF_WIDESTRING>(query.c_str()), flags, 0);
@@ -525,7 +508,7 @@ void SearchWholeDocument(const std::wstring& query) {
              L"Search found more than %d results.\nOnly the first %d are shown. Try a more "
              L"specific query.",
              kMaxWholeDocumentHits, kMaxWholeDocumentHits);
-    ShowMessageBox(g_app.mainWindow, text, L"Brimvale", MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(g_app.mainWindow, text, kProductTitle, MB_OK | MB_ICONINFORMATION);
   }
   UpdateFindResultLabel();
   InvalidateMainWindow();

@@ -643,4 +643,17 @@ TEST(SettingsEntries, NoKeyIsListedTwice) {
   }
 }
 
+// The defaults are written twice, in the records and in the table: a value
+// the program starts with is the value a missing key reads as.
+TEST(SettingsEntries, DefaultsOfTheRecordsAgreeWithTheTable) {
+  g_settings = Settings();
+  ConstructAppState(g_app);
+  for (const SettingEntry& entry : GetSettingEntries()) {
+    if (!entry.get) continue;
+    EXPECT_EQ(entry.get(), entry.defaultValue) << entry.section << " " << entry.key;
+  }
+  g_settings = Settings();
+  ConstructAppState(g_app);
+}
+
 }  // namespace

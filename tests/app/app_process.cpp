@@ -1,4 +1,4 @@
-#include "gui/app_process.h"
+#include "app/app_process.h"
 
 #include <shlobj.h>
 

@@ -1,6 +1,6 @@
 // Runs brimvale.exe as a real process for a test and reads its window.
-#ifndef BRIMVALE_TESTS_GUI_APP_PROCESS_H_
-#define BRIMVALE_TESTS_GUI_APP_PROCESS_H_
+#ifndef BRIMVALE_TESTS_APP_APP_PROCESS_H_
+#define BRIMVALE_TESTS_APP_APP_PROCESS_H_
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // An HDROP built in memory as the shell builds one for WM_DROPFILES: a
 // DROPFILES header followed by the wide paths, each NUL-terminated, and a
 // final NUL.
-#ifndef BRIMVALE_TESTS_APP_INPUT_DROP_BUILDER_H_
-#define BRIMVALE_TESTS_APP_INPUT_DROP_BUILDER_H_
+#ifndef BRIMVALE_TESTS_APP_DROP_BUILDER_H_
+#define BRIMVALE_TESTS_APP_DROP_BUILDER_H_
 
 #include <windows.h>
 #include <shellapi.h>
@@ -40,4 +40,4 @@ inline HDROP MakeDrop(const std::vector<std::wstring>& paths, POINT point) {
 
 }  // namespace app_input_test
 
-#endif  // BRIMVALE_TESTS_APP_INPUT_DROP_BUILDER_H_
+#endif  // BRIMVALE_TESTS_APP_DROP_BUILDER_H_

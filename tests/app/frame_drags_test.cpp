@@ -10,7 +10,7 @@
 
 #include "app/frame_drags.h"
 #include "app/frame_input.h"
-#include "app_input/drop_builder.h"
+#include "app/drop_builder.h"
 #include "document/app_state.h"
 #include "settings/settings.h"
 #include "view/pane_geometry.h"

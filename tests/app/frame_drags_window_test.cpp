@@ -8,7 +8,7 @@
 #include "app/frame_drags.h"
 #include "app/main_frame.h"
 #include "common/frame_refresh.h"
-#include "app_input/frame_fixture.h"
+#include "app/frame_fixture.h"
 #include "document/app_state.h"
 #include "settings/settings.h"
 #include "view/pane_geometry.h"

@@ -1,4 +1,4 @@
-#include "app_input/frame_fixture.h"
+#include "app/frame_fixture.h"
 
 #include <windowsx.h>
 

@@ -1,8 +1,8 @@
 // The real frame window of the program, made in this test process with its
 // own window procedure, and a fixture that puts the application state back
 // to a known start before every test.
-#ifndef BRIMVALE_TESTS_APP_INPUT_FRAME_FIXTURE_H_
-#define BRIMVALE_TESTS_APP_INPUT_FRAME_FIXTURE_H_
+#ifndef BRIMVALE_TESTS_APP_FRAME_FIXTURE_H_
+#define BRIMVALE_TESTS_APP_FRAME_FIXTURE_H_
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -74,4 +74,4 @@ class FrameTest : public ::testing::Test {
 
 }  // namespace app_input_test
 
-#endif  // BRIMVALE_TESTS_APP_INPUT_FRAME_FIXTURE_H_
+#endif  // BRIMVALE_TESTS_APP_FRAME_FIXTURE_H_

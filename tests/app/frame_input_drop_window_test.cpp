@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/main_frame.h"
-#include "app_input/drop_builder.h"
-#include "app_input/frame_fixture.h"
+#include "app/drop_builder.h"
+#include "app/frame_fixture.h"
 #include "document/app_state.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"

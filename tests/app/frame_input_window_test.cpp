@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app/main_frame.h"
-#include "app_input/frame_fixture.h"
+#include "app/frame_fixture.h"
 #include "document/app_state.h"
 #include "support/pdf_fixtures.h"
 #include "view/pane_geometry.h"

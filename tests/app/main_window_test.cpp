@@ -9,7 +9,7 @@
 #include "app/startup.h"
 #include "fpdf_edit.h"
 #include "fpdfview.h"
-#include "gui/app_process.h"
+#include "app/app_process.h"
 #include "support/engine_env.h"
 
 namespace brimvale_test {

@@ -8,7 +8,7 @@
 #include "app/menu_states.h"
 #include "common/frame_refresh.h"
 #include "document/app_state.h"
-#include "frame_fixture.h"
+#include "app/frame_fixture.h"
 #include "view/pane_view.h"
 
 namespace app_input_test {

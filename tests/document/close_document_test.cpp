@@ -10,8 +10,8 @@
 #include "document/close_document.h"
 #include "document/document_access.h"
 #include "document/save_document.h"
-#include "open_view/open_view_fixture.h"
-#include "save/save_fixture.h"
+#include "support/open_view_fixture.h"
+#include "document/save_fixture.h"
 #include "support/engine_env.h"
 #include "view/pane_view.h"
 

@@ -12,7 +12,7 @@
 #include "document/app_state.h"
 #include "document/close_document.h"
 #include "document/document_access.h"
-#include "open_view/open_view_fixture.h"
+#include "support/open_view_fixture.h"
 #include "support/engine_env.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/page_rotations.h"
-#include "open_view/open_view_fixture.h"
-#include "pages/page_test_fixture.h"
+#include "support/open_view_fixture.h"
+#include "document/page_test_fixture.h"
 #include "support/engine_env.h"
 #include "support/pdf_fixtures.h"
 

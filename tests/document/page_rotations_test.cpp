@@ -13,8 +13,8 @@
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "fpdf_edit.h"
-#include "open_view/open_view_fixture.h"
-#include "pages/page_test_fixture.h"
+#include "support/open_view_fixture.h"
+#include "document/page_test_fixture.h"
 #include "support/engine_env.h"
 
 namespace {

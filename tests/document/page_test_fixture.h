@@ -1,8 +1,8 @@
 // Shared by the page tests: the application state reset between cases,
 // documents put straight into the slots, and the pages of a document told
 // apart by their widths.
-#ifndef BRIMVALE_TESTS_PAGES_PAGE_TEST_FIXTURE_H_
-#define BRIMVALE_TESTS_PAGES_PAGE_TEST_FIXTURE_H_
+#ifndef BRIMVALE_TESTS_DOCUMENT_PAGE_TEST_FIXTURE_H_
+#define BRIMVALE_TESTS_DOCUMENT_PAGE_TEST_FIXTURE_H_
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "document/document_access.h"
 #include "fpdf_edit.h"
 #include "fpdfview.h"
-#include "open_view/open_view_fixture.h"
+#include "support/open_view_fixture.h"
 #include "support/engine_env.h"
 
 namespace page_test {
@@ -88,4 +88,4 @@ inline void OpenTwoDocuments(int pageCount0, int pageCount1, double widthBase1 =
 
 }  // namespace page_test
 
-#endif  // BRIMVALE_TESTS_PAGES_PAGE_TEST_FIXTURE_H_
+#endif  // BRIMVALE_TESTS_DOCUMENT_PAGE_TEST_FIXTURE_H_

@@ -1,8 +1,8 @@
 // Shared by the save, close and discard tests: PDF files in a folder of the
 // test's own, what the files on disk hold, and a UI seam that answers
 // message boxes and the save dialog and records what was asked.
-#ifndef BRIMVALE_TESTS_SAVE_SAVE_FIXTURE_H_
-#define BRIMVALE_TESTS_SAVE_SAVE_FIXTURE_H_
+#ifndef BRIMVALE_TESTS_DOCUMENT_SAVE_FIXTURE_H_
+#define BRIMVALE_TESTS_DOCUMENT_SAVE_FIXTURE_H_
 
 #include <windows.h>
 
@@ -20,54 +20,14 @@
 #include "document/open_document.h"
 #include "document/save_document.h"
 #include "fpdf_edit.h"
-#include "open_view/open_view_fixture.h"
+#include "support/open_view_fixture.h"
 #include "support/engine_env.h"
 
 namespace save_test {
 
-using open_view_test::RecordedMessage;
+using brimvale_test::RecordedMessage;
 
-// Answers the UI seam for as long as it lives. Message boxes take the queued
-// answers in order, then defaultAnswer; the save dialog answers savePath
-// (cancel when it is empty) and records the request.
-class SaveUiRecorder {
- public:
-  SaveUiRecorder() {
-    handler_.messageBox = [this](HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
-      messages.push_back({text ? text : L"", caption ? caption : L"", type});
-      if (answers.empty()) return defaultAnswer;
-      const int answer = answers.front();
-      answers.pop_front();
-      return answer;
-    };
-    handler_.saveFileDialog = [this](const FileDialogRequest& request, std::wstring& path) {
-      saveRequests.push_back(request);
-      path = savePath;
-      return !path.empty();
-    };
-    previous_ = SetUiSeamHandler(&handler_);
-  }
-  ~SaveUiRecorder() { SetUiSeamHandler(previous_); }
-  SaveUiRecorder(const SaveUiRecorder&) = delete;
-  SaveUiRecorder& operator=(const SaveUiRecorder&) = delete;
-
-  // The texts of the recorded message boxes, in order.
-  std::vector<std::wstring> Texts() const {
-    std::vector<std::wstring> texts;
-    for (const RecordedMessage& message : messages) texts.push_back(message.text);
-    return texts;
-  }
-
-  std::vector<RecordedMessage> messages;
-  std::deque<int> answers;
-  int defaultAnswer = IDCANCEL;
-  std::vector<FileDialogRequest> saveRequests;
-  std::wstring savePath;
-
- private:
-  UiSeamHandler handler_;
-  UiSeamHandler* previous_ = nullptr;
-};
+using SaveUiRecorder = brimvale_test::UiRecorder;
 
 // What a PDF file on disk holds, read back through the engine.
 struct PdfOnDisk {
@@ -205,4 +165,4 @@ class SaveTest : public ::testing::Test {
 
 }  // namespace save_test
 
-#endif  // BRIMVALE_TESTS_SAVE_SAVE_FIXTURE_H_
+#endif  // BRIMVALE_TESTS_DOCUMENT_SAVE_FIXTURE_H_

@@ -1,14 +1,13 @@
 // Shared by the pane view and open tests: resetting the application state
 // between cases, putting documents into slots, and a UI seam that answers
 // message boxes and file dialogs and records what was asked.
-#ifndef BRIMVALE_TESTS_OPEN_VIEW_OPEN_VIEW_FIXTURE_H_
-#define BRIMVALE_TESTS_OPEN_VIEW_OPEN_VIEW_FIXTURE_H_
+#ifndef BRIMVALE_TESTS_SUPPORT_OPEN_VIEW_FIXTURE_H_
+#define BRIMVALE_TESTS_SUPPORT_OPEN_VIEW_FIXTURE_H_
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "document/document_access.h"
 #include "settings/settings.h"
 #include "support/engine_env.h"
+#include "support/ui_recorder.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 
@@ -74,48 +74,9 @@ inline float LoadedPageWidth(int pane) {
   return page ? FPDF_GetPageWidthF(page) : 0.0f;
 }
 
-struct RecordedMessage {
-  std::wstring text;
-  std::wstring caption;
-  UINT type = 0;
-};
-
-// Answers the UI seam for as long as it lives. Message boxes take the
-// queued answers in order, then defaultAnswer; file dialogs answer with
-// dialogPaths (cancel when it is empty).
-class UiRecorder {
- public:
-  UiRecorder() {
-    handler_.messageBox = [this](HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
-      messages.push_back({text ? text : L"", caption ? caption : L"", type});
-      if (answers.empty()) return defaultAnswer;
-      const int answer = answers.front();
-      answers.pop_front();
-      return answer;
-    };
-    handler_.openFileDialog = [this](const FileDialogRequest& request,
-                                     std::vector<std::wstring>& paths) {
-      openRequests.push_back(request);
-      paths = dialogPaths;
-      return !paths.empty();
-    };
-    previous_ = SetUiSeamHandler(&handler_);
-  }
-  ~UiRecorder() { SetUiSeamHandler(previous_); }
-  UiRecorder(const UiRecorder&) = delete;
-  UiRecorder& operator=(const UiRecorder&) = delete;
-
-  std::vector<RecordedMessage> messages;
-  std::deque<int> answers;
-  int defaultAnswer = IDCANCEL;
-  std::vector<FileDialogRequest> openRequests;
-  std::vector<std::wstring> dialogPaths;
-
- private:
-  UiSeamHandler handler_;
-  UiSeamHandler* previous_ = nullptr;
-};
+using brimvale_test::RecordedMessage;
+using brimvale_test::UiRecorder;
 
 }  // namespace open_view_test
 
-#endif  // BRIMVALE_TESTS_OPEN_VIEW_OPEN_VIEW_FIXTURE_H_
+#endif  // BRIMVALE_TESTS_SUPPORT_OPEN_VIEW_FIXTURE_H_

@@ -11,7 +11,7 @@
 
 #include "app/commands.h"
 #include "document/app_state.h"
-#include "find/find_fixture.h"
+#include "view/find_fixture.h"
 #include "support/test_window.h"
 #include "view/find_bar.h"
 #include "view/pane_geometry.h"

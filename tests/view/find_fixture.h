@@ -14,7 +14,7 @@
 #include "document/document_access.h"
 #include "fpdf_text.h"
 #include "fpdfview.h"
-#include "open_view/open_view_fixture.h"
+#include "support/open_view_fixture.h"
 #include "support/engine_env.h"
 #include "support/pdf_fixtures.h"
 #include "view/pane_view.h"
@@ -66,11 +66,7 @@ inline std::string PagesPdf(const std::vector<std::string>& pages) {
   return LinesPdf(lines);
 }
 
-// The engine copies the bytes it is given.
-inline brimvale_test::UniqueDocument LoadPdf(const std::string& pdf) {
-  return brimvale_test::UniqueDocument(
-      FPDF_LoadMemDocument(pdf.data(), static_cast<int>(pdf.size()), nullptr));
-}
+using brimvale_test::LoadPdf;
 
 // "word word word ..." count times, at most perLine words a line.
 inline std::vector<std::string> RepeatedWordLines(const std::string& word, int count,

@@ -9,7 +9,7 @@
 
 #include "app/frame_input.h"
 #include "document/app_state.h"
-#include "reading/reading_fixture.h"
+#include "view/reading_fixture.h"
 #include "support/pdf_fixtures.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"

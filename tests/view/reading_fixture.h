@@ -15,7 +15,7 @@
 #include "document/document_access.h"
 #include "fpdf_text.h"
 #include "fpdfview.h"
-#include "open_view/open_view_fixture.h"
+#include "support/open_view_fixture.h"
 #include "support/engine_env.h"
 #include "support/pdf_fixtures.h"
 #include "view/links_history.h"
@@ -28,11 +28,7 @@ namespace reading_test {
 constexpr int kClientWidth = 1000;
 constexpr int kClientHeight = 800;
 
-// The engine copies the bytes it is given, so the string may go.
-inline brimvale_test::UniqueDocument LoadPdf(const std::string& pdf) {
-  return brimvale_test::UniqueDocument(
-      FPDF_LoadMemDocument(pdf.data(), static_cast<int>(pdf.size()), nullptr));
-}
+using brimvale_test::LoadPdf;
 
 // A document of Letter pages: object 1 the catalog, 2 the page tree, 3 the
 // Helvetica font /F1, then page k as object 4 + 2k with its content stream

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "document/app_state.h"
-#include "find/find_fixture.h"
+#include "view/find_fixture.h"
 #include "fpdf_text.h"
-#include "open_view/open_view_fixture.h"
+#include "support/open_view_fixture.h"
 #include "support/pdf_fixtures.h"
 #include "view/search.h"
 

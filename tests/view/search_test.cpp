@@ -10,9 +10,9 @@
 
 #include "document/app_state.h"
 #include "document/document_access.h"
-#include "find/find_fixture.h"
+#include "view/find_fixture.h"
 #include "fpdf_text.h"
-#include "open_view/open_view_fixture.h"
+#include "support/open_view_fixture.h"
 #include "view/find_bar.h"
 #include "view/pane_view.h"
 #include "view/search.h"

@@ -15,10 +15,10 @@
 
 #include "document/app_state.h"
 #include "document/document_access.h"
-#include "find/find_fixture.h"
+#include "view/find_fixture.h"
 #include "fpdf_edit.h"
 #include "fpdf_text.h"
-#include "open_view/open_view_fixture.h"
+#include "support/open_view_fixture.h"
 #include "support/test_canvas.h"
 #include "view/pane_geometry.h"
 #include "view/search.h"

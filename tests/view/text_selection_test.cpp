@@ -14,7 +14,7 @@
 
 #include "document/app_state.h"
 #include "fpdf_text.h"
-#include "reading/reading_fixture.h"
+#include "view/reading_fixture.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_canvas.h"
 #include "view/pane_geometry.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "document/app_state.h"
-#include "reading/reading_fixture.h"
+#include "view/reading_fixture.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_window.h"
 #include "view/text_selection.h"

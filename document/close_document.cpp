@@ -124,12 +124,7 @@ void CloseAllDocuments() {
   ClearFindResults();
   ClearTextSelection();
   for (int pane = 0; pane < 2; ++pane) ClosePaneSlot(pane);
-  if (g_app.document) FPDF_CloseDocument(g_app.document);
-  g_app.document = nullptr;
-  g_app.pageCount = 0;
-  g_app.path[0] = L'\0';
-  g_app.pageRotations.clear();
-  g_app.modified = false;
+  EmptySharedSlot();
   g_app.selectedItem = SelectedItem();
   UpdateWindowTitle();
   UpdateStatusBar();

@@ -7,6 +7,7 @@
 
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -18,9 +19,13 @@
 #include "app/menu_states.h"
 #include "app/menus.h"
 #include "app/startup.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/scoped_win32.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/close_document.h"
 #include "document/document_access.h"
+#include "document/document_slot.h"
 #include "document/file_names.h"
 #include "document/modal_loop.h"
 #include "document/open_document.h"
@@ -64,12 +69,7 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
   FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-bool AnyLeftPanelShown() { return g_app.bookmarksVisible || g_app.bindersPanelVisible; }
-
-bool SlotHasDocument(int pane) {
-  if (g_app.viewMode == ViewTwoDocuments) return g_app.panes[pane].document != nullptr;
-  return g_app.document != nullptr;
-}
+bool SlotHasDocument(int pane) { return GetDocumentSlot(pane).document != nullptr; }
 
 std::wstring SlotFileName(const wchar_t* path) { return GetFileNamePart(path); }
 
@@ -114,10 +114,26 @@ void CreateStatusBar(HWND frame, HINSTANCE instance) {
                     reinterpret_cast<DWORD_PTR>(frame));
 }
 
+void FrameUpdateWindowTitle();
+void FrameUpdateStatusBar();
+void FrameRepaint(bool erase);
+void FrameRelayout();
+void FrameViewModeChanged();
+
 LRESULT OnCreate(HWND frame) {
   g_app.mainWindow = frame;
+  FrameRefresh refresh;
+  refresh.updateWindowTitle = FrameUpdateWindowTitle;
+  refresh.updateStatusBar = FrameUpdateStatusBar;
+  refresh.updateMenuStates = UpdateMenuBarStates;
+  refresh.repaintFrame = FrameRepaint;
+  refresh.relayoutMainWindow = FrameRelayout;
+  refresh.viewModeChanged = FrameViewModeChanged;
+  InstallFrameRefresh(refresh);
   Gdiplus::GdiplusStartupInput gdiplusInput;
-  Gdiplus::GdiplusStartup(&g_gdiplusToken, &gdiplusInput, nullptr);
+  // Without GDI+ no token is kept, so shutdown is not called with one.
+  if (Gdiplus::GdiplusStartup(&g_gdiplusToken, &gdiplusInput, nullptr) != Gdiplus::Ok)
+    g_gdiplusToken = 0;
   FPDF_LIBRARY_CONFIG config = {};
   config.version = 2;
   FPDF_InitLibraryWithConfig(&config);
@@ -154,6 +170,8 @@ void OnSize(HWND frame, int width, int height) {
   if (g_app.stampPanelVisible && g_app.stampPanel && g_app.viewMode == ViewSinglePage)
     MoveWindow(g_app.stampPanel, width - g_app.stampPanelWidth, top, g_app.stampPanelWidth,
                height - top - statusHeight, TRUE);
+  if (frame == g_app.mainWindow)
+    g_app.paneAreaSize = SIZE{width, std::max(0, height - statusHeight)};
   UpdateStatusBar();
   if (frame == g_app.mainWindow && (g_app.panes[0].pdfPage || g_app.panes[1].pdfPage)) RefitPanes();
 }
@@ -165,7 +183,7 @@ void OnClose(HWND frame) {
     int viewers = 0;
     EnumWindows(CountViewerWindowsEnumProc, reinterpret_cast<LPARAM>(&viewers));
     if (viewers > 0 &&
-        ShowMessageBox(frame, L"Close All Viewer Windows?", L"Brimvale", MB_YESNO) == IDYES)
+        ShowMessageBox(frame, L"Close All Viewer Windows?", kProductTitle, MB_YESNO) == IDYES)
       EnumWindows(CloseViewerWindowsEnumProc, 0);
   }
   DestroyWindow(frame);
@@ -179,7 +197,9 @@ void OnDestroy() {
   FPDF_DestroyLibrary();
   if (g_gdiplusToken) Gdiplus::GdiplusShutdown(g_gdiplusToken);
   g_gdiplusToken = 0;
+  RemoveFrameRefresh();
   g_app.mainWindow = nullptr;
+  g_app.paneAreaSize = SIZE{0, 0};
   g_app.statusBar = nullptr;
   g_app.zoomSlider = nullptr;
   PostQuitMessage(0);
@@ -265,7 +285,32 @@ void OnLeftButtonDoubleClick(WPARAM keys, int x, int y) {
   OnSelectionDoubleClick(x, y);
 }
 
+// A frame drag (panel edge, divider) first, then a pan drag, then the text
+// selection.
+void OnMouseMove(HWND frame, int x, int y) {
+  if (MoveFrameDrag(frame, x, y)) return;
+  if (OnPanDragMouseMove(x, y)) return;
+  OnSelectionMouseMove(x, y);
+}
+
+void OnLButtonUp() {
+  if (EndFrameDrag()) return;
+  if (EndPanDrags()) ReleaseCapture();
+  OnSelectionMouseUp();
+}
+
+// A drag ends whenever the capture goes, not only on button-up.
+void OnCaptureChanged(HWND frame, HWND newCapture) {
+  OnFrameCaptureChanged(frame, newCapture);
+  EndPanDrags();
+  OnSelectionCaptureLost(frame, newCapture);
+}
+
 }  // namespace
+
+const wchar_t* FrameBaseTitle() {
+  return g_readOnlyViewer ? L"Brimvale - Viewer (Read-Only)" : kProductTitle;
+}
 
 int GetStatusBarHeight() {
   if (!g_app.statusBar) return 0;
@@ -274,9 +319,26 @@ int GetStatusBarHeight() {
   return r.bottom - r.top;
 }
 
-void RepaintFrame(bool erase) {
+namespace {
+
+void FrameRepaint(bool erase) {
   if (g_app.mainWindow) InvalidateRect(g_app.mainWindow, nullptr, erase ? TRUE : FALSE);
 }
+
+void FrameRelayout() {
+  if (!g_app.mainWindow) return;
+  RECT client;
+  GetClientRect(g_app.mainWindow, &client);
+  SendMessageW(g_app.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  RefitPanes();
+}
+
+// The stamp panel belongs to Single Page.
+void FrameViewModeChanged() {
+  if (g_app.viewMode != ViewSinglePage && g_app.stampPanelVisible) ToggleStampPanel();
+}
+
+}  // namespace
 
 bool GetLeftPanelSplitterRange(int* top, int* bottom) {
   if (!g_app.mainWindow || !g_app.bookmarksVisible || !g_app.bindersPanelVisible) return false;
@@ -323,15 +385,9 @@ void LayoutLeftPanels() {
   }
 }
 
-void RelayoutMainWindow() {
-  if (!g_app.mainWindow) return;
-  RECT client;
-  GetClientRect(g_app.mainWindow, &client);
-  SendMessageW(g_app.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-  RefitPanes();
-}
+namespace {
 
-void UpdateStatusBar() {
+void FrameUpdateStatusBar() {
   if (!g_app.statusBar) return;
   RECT client;
   GetClientRect(g_app.statusBar, &client);
@@ -374,9 +430,9 @@ void UpdateStatusBar() {
   SendMessageW(g_app.statusBar, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(text));
 }
 
-void UpdateWindowTitle() {
+void FrameUpdateWindowTitle() {
   if (!g_app.mainWindow) return;
-  std::wstring title = g_readOnlyViewer ? L"Brimvale - Viewer (Read-Only)" : L"Brimvale";
+  std::wstring title = FrameBaseTitle();
   bool any = g_app.document || g_app.panes[0].document || g_app.panes[1].document;
   if (any) {
     if (g_app.viewMode == ViewTwoDocuments) {
@@ -389,6 +445,8 @@ void UpdateWindowTitle() {
   SetWindowTextW(g_app.mainWindow, title.c_str());
 }
 
+}  // namespace
+
 void SetActivePane(int pane) {
   if (pane == g_app.activePane || pane < 0 || pane > 1) return;
   g_app.activePane = pane;
@@ -398,13 +456,7 @@ void SetActivePane(int pane) {
   UpdateMenuStates();
 }
 
-static void AfterPanelToggle() {
-  if (!g_app.mainWindow) return;
-  RECT client;
-  GetClientRect(g_app.mainWindow, &client);
-  SendMessageW(g_app.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-  RefitPanes();
-}
+static void AfterPanelToggle() { FrameRelayout(); }
 
 void ToggleBookmarksPanel() {
   g_app.bookmarksVisible = !g_app.bookmarksVisible;
@@ -437,9 +489,10 @@ void PaintMainFrame(HWND frame) {
   GetClientRect(frame, &client);
   int width = client.right > 0 ? client.right : 1;
   int height = client.bottom > 0 ? client.bottom : 1;
-  HDC dc = CreateCompatibleDC(target);
-  HBITMAP buffer = CreateCompatibleBitmap(target, width, height);
-  HGDIOBJ old = SelectObject(dc, buffer);
+  ScopedDC bufferDc(target);
+  ScopedGdiObject buffer(CreateCompatibleBitmap(target, width, height));
+  HDC dc = bufferDc.get();
+  ScopedSelect selectBuffer(dc, buffer.get());
   int statusHeight = GetStatusBarHeight();
   int bottom = client.bottom - statusHeight;
   RECT rect;
@@ -465,9 +518,6 @@ void PaintMainFrame(HWND frame) {
               kEdgeColor);
   }
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, old);
-  DeleteObject(buffer);
-  DeleteDC(dc);
   EndPaint(frame, &ps);
 }
 
@@ -509,14 +559,10 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       OnLeftButtonDown(window, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_MOUSEMOVE:
-      if (MoveFrameDrag(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
-      if (OnPanDragMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
-      OnSelectionMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      OnMouseMove(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_LBUTTONUP:
-      if (EndFrameDrag()) return 0;
-      if (EndPanDrags()) ReleaseCapture();
-      OnSelectionMouseUp();
+      OnLButtonUp();
       return 0;
     case WM_RBUTTONUP:
       ShowPageContextMenu(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -528,10 +574,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       OnHistoryXButton(wParam, lParam);
       return TRUE;
     case WM_CAPTURECHANGED:
-      // A drag ends whenever the capture goes, not only on button-up.
-      OnFrameCaptureChanged(window, reinterpret_cast<HWND>(lParam));
-      EndPanDrags();
-      OnSelectionCaptureLost(window, reinterpret_cast<HWND>(lParam));
+      OnCaptureChanged(window, reinterpret_cast<HWND>(lParam));
       return 0;
     case WM_SETCURSOR:
       if (OnFrameSetCursor(window, wParam, lParam)) return TRUE;

@@ -1,3 +1,4 @@
+#include "document/document_slot.h"
 #include "document/open_document.h"
 
 #include <windows.h>
@@ -6,16 +7,16 @@
 #include <cwchar>
 #include <utility>
 
-#include "app/main_frame.h"
-#include "app/menu_states.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
-#include "document/close_prompt.h"
+#include "document/close_document.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
 #include "document/save_document.h"
+#include "document/slot_moves.h"
 #include "settings/settings_file.h"
 #include "view/links_history.h"
 #include "view/pane_view.h"
@@ -24,14 +25,10 @@
 
 namespace {
 
-constexpr wchar_t kCaption[] = L"Brimvale";
-
 bool IsTwoDocuments() { return g_app.viewMode == ViewTwoDocuments; }
 
 // The display path of the active pane's slot.
-const wchar_t* GetActivePath() {
-  return IsTwoDocuments() ? g_app.panes[g_app.activePane].path : g_app.path;
-}
+const wchar_t* GetActivePath() { return GetDocumentSlot(g_app.activePane).path; }
 
 // Both arguments hold fewer than MAX_PATH characters.
 void CopyPath(wchar_t (&target)[MAX_PATH], const wchar_t* source) {
@@ -52,7 +49,7 @@ bool MayReplaceInactivePaneDocument(int pane) {
   if (!IsPaneDocumentModified(pane)) return true;
   const std::wstring text = L"Document \"" + std::wstring(GetFileNamePart(g_app.panes[pane].path)) +
                             L"\" has unsaved changes.\n\nSave them before replacing it?";
-  switch (ShowMessageBox(g_app.mainWindow, text.c_str(), kCaption, MB_YESNOCANCEL)) {
+  switch (ShowMessageBox(g_app.mainWindow, text.c_str(), kProductTitle, MB_YESNOCANCEL)) {
     case IDNO:
       return true;
     case IDYES: {
@@ -67,47 +64,6 @@ bool MayReplaceInactivePaneDocument(int pane) {
     default:
       return false;
   }
-}
-
-// One pane of Two Documents opens the file the other pane shows: both come
-// to share that document in Independent Pages.
-void ShareOtherPaneDocument(int pane) {
-  const int other = 1 - pane;
-  PaneState& self = g_app.panes[pane];
-  PaneState& source = g_app.panes[other];
-  ClearPaneOfPage(pane);
-  EmptyPaneSlot(pane);
-
-  MovePaneSlotToShared(other);
-
-  g_app.viewMode = ViewIndependentPages;
-  self.currentPage = 0;
-  self.viewRotation = source.viewRotation;
-  // Its views were of the document it closed.
-  ClearPaneLinkHistory(pane);
-  GoToPage(pane, 0, 0);
-  UpdateMenuStates();
-  UpdateWindowTitle();
-  UpdateStatusBar();
-  RepaintFrame(true);
-}
-
-// Independent Pages, another file: the shared document moves to the other
-// pane and this pane is left empty for the new file.
-void SwitchToTwoDocuments(int pane) {
-  const int other = 1 - pane;
-  ClearPaneOfPage(0);
-  ClearPaneOfPage(1);
-  MoveSharedSlotToPane(other);
-  const PaneState& target = g_app.panes[other];
-
-  EmptyPaneSlot(pane);
-  g_app.panes[pane].viewRotation = 0;
-  g_app.viewMode = ViewTwoDocuments;
-  const int page =
-      (target.currentPage >= 0 && target.currentPage < target.pageCount) ? target.currentPage : 0;
-  GoToPage(other, page, 0);
-  UpdateMenuStates();
 }
 
 // Puts a loaded document into the pane's own slot of Two Documents.
@@ -145,23 +101,23 @@ void InstallInSharedSlot(FPDF_DOCUMENT document, const wchar_t* displayPath) {
 }
 
 void ShowFolderWarning(const wchar_t* text) {
-  ShowMessageBox(g_app.mainWindow, text, kCaption, MB_ICONWARNING | MB_OK);
+  ShowMessageBox(g_app.mainWindow, text, kProductTitle, MB_ICONWARNING | MB_OK);
 }
 
 // Records a successful open as registerMode asks.
-void RegisterOpenedDocument(const wchar_t* displayPath, int registerMode) {
+void RegisterOpenedDocument(const wchar_t* displayPath, RegisterMode registerMode) {
   if (registerMode == kRegisterNothing) return;
   RemoveRecentFile(displayPath);
 }
 
 }  // namespace
 
-bool OpenDocumentInPane(const wchar_t* path, int pane, int registerMode, bool promptSave,
+bool OpenDocumentInPane(const wchar_t* path, int pane, RegisterMode registerMode, bool promptSave,
                         const wchar_t* displayPath) {
   if (!path) path = L"";
   if (!displayPath) displayPath = path;
   if (IsTooLong(path) || IsTooLong(displayPath)) {
-    ShowMessageBox(g_app.mainWindow, L"The file's path is too long to open.", kCaption,
+    ShowMessageBox(g_app.mainWindow, L"The file's path is too long to open.", kProductTitle,
                    MB_ICONERROR | MB_OK);
     return false;
   }

@@ -1,3 +1,4 @@
+#include "document/document_slot.h"
 #include "document/page_operations.h"
 
 #include <windows.h>
@@ -8,8 +9,9 @@
 #include <cwchar>
 #include <string>
 
-#include "app/main_frame.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/scoped_engine.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/page_rotations.h"
@@ -22,12 +24,8 @@
 
 namespace {
 
-constexpr wchar_t kAppTitle[] = L"Brimvale";
-
 // The page count field of the pane's slot.
-int32_t& SlotPageCount(int pane) {
-  return g_app.viewMode == ViewTwoDocuments ? g_app.panes[pane].pageCount : g_app.pageCount;
-}
+int32_t& SlotPageCount(int pane) { return GetDocumentSlot(pane).pageCount; }
 
 // Drops the bitmap and the page of every pane that shows the document of
 // owner's slot; the engine's page objects must not outlive a change of the
@@ -100,23 +98,23 @@ void ShowPanesAfterInsert(int owner, int32_t position, int32_t inserted, bool ju
 bool InsertDocumentFileAt(const std::wstring& path, int32_t position) {
   const int owner = g_app.activePane;
   FPDF_DOCUMENT document = GetPaneDocument(owner);
-  FPDF_DOCUMENT source = LoadPdfDocument(path.c_str());
+  ScopedDocument source(LoadPdfDocument(path.c_str()));
   if (!source) {
     ReportPdfOpenError();
     return false;
   }
-  const int sourceCount = FPDF_GetPageCount(source);
+  const int sourceCount = FPDF_GetPageCount(source.get());
   if (sourceCount <= 0) {
-    FPDF_CloseDocument(source);
-    ShowMessageBox(g_app.mainWindow, L"That document has no pages to insert.", kAppTitle,
+    source.reset();
+    ShowMessageBox(g_app.mainWindow, L"That document has no pages to insert.", kProductTitle,
                    MB_OK | MB_ICONWARNING);
     return false;
   }
 
   ReleasePanesOfDocument(owner);
   const int32_t oldCount = FPDF_GetPageCount(document);
-  const bool imported = FPDF_ImportPages(document, source, nullptr, position) != 0;
-  FPDF_CloseDocument(source);
+  const bool imported = FPDF_ImportPages(document, source.get(), nullptr, position) != 0;
+  source.reset();
   DropSearchHitsOfDocument(document);
   // A failed import may still have inserted some pages: whatever the
   // document gained is recorded as a change.
@@ -130,7 +128,7 @@ bool InsertDocumentFileAt(const std::wstring& path, int32_t position) {
     ShowMessageBox(g_app.mainWindow,
                    L"The document could not be inserted.\n\nThe file may be corrupt, encrypted, "
                    L"or use features this reader can't import.",
-                   kAppTitle, MB_OK | MB_ICONERROR);
+                   kProductTitle, MB_OK | MB_ICONERROR);
     return false;
   }
   ShowPanesAfterInsert(owner, position, inserted, true);
@@ -148,7 +146,7 @@ void DeleteCurrentPage() {
   const int32_t count = GetPanePageCount(owner);
   if (count <= 1) {
     ShowMessageBox(g_app.mainWindow,
-                   L"This is the only page in the document and cannot be deleted.", kAppTitle,
+                   L"This is the only page in the document and cannot be deleted.", kProductTitle,
                    MB_OK | MB_ICONINFORMATION);
     return;
   }

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-#include "app/commands.h"
-#include "app/main_frame.h"
+#include "common/frame_refresh.h"
+#include "common/scoped_win32.h"
 #include "document/app_state.h"
 #include "view/pane_geometry.h"
 #include "view/search.h"
@@ -132,11 +132,10 @@ LRESULT OnFindBarEraseBackground(HWND bar, HDC dc) {
   RECT client;
   GetClientRect(bar, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  HBRUSH line = CreateSolidBrush(kBottomLineColor);
+  ScopedGdiObject line(CreateSolidBrush(kBottomLineColor));
   if (line) {
     RECT bottom = {client.left, client.bottom - 1, client.right, client.bottom};
-    FillRect(dc, &bottom, line);
-    DeleteObject(line);
+    FillRect(dc, &bottom, static_cast<HBRUSH>(line.get()));
   }
   return 1;
 }
@@ -211,10 +210,8 @@ std::wstring ClipboardUnicodeText(HWND owner) {
   if (!OpenClipboard(owner)) return {};
   std::wstring text;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const wchar_t* characters = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = characters;
-      GlobalUnlock(data);
-    }
+    ScopedGlobalLock<const wchar_t> characters(data);
+    if (characters.get()) text = characters.get();
   }
   CloseClipboard();
   return text;
@@ -345,6 +342,22 @@ void HideFindBar() {
   ClearFindResults();
   FocusMainWindow();
   RelayoutMainWindow();
+}
+
+bool GetFindEditText(std::wstring* text) {
+  text->clear();
+  HWND edit = Control(kEditIndex);
+  if (!edit) return false;
+  const int length = GetWindowTextLengthW(edit);
+  if (length <= 0) return true;
+  text->assign(static_cast<size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(edit, text->data(), length + 1);
+  text->resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+  return true;
+}
+
+void SetFindResultLabel(const std::wstring& text) {
+  if (HWND label = Control(kStatusIndex)) SetWindowTextW(label, text.c_str());
 }
 
 bool PasteIntoFindBar() {

@@ -11,6 +11,9 @@
 
 extern const wchar_t kFindBarClass[];  // "BrimvaleFindBar"
 
+// Control identifier of the bar among the frame's children.
+#define IDC_FIND_BAR 404
+
 // Control identifiers of the bar's children.
 #define IDC_FIND_EDIT 410
 #define IDC_FIND_PREVIOUS 411
@@ -55,5 +58,11 @@ void HideFindBar();
 // pastes into it (first line of the clipboard text, at most 80
 // characters). Returns true when the bar took the paste.
 bool PasteIntoFindBar();
+
+// The find edit's text into text (bounded by the edit's own length). False,
+// with text empty, while the bar has no edit.
+bool GetFindEditText(std::wstring* text);
+// Sets the result label's text; no-op while the bar has no label.
+void SetFindResultLabel(const std::wstring& text);
 
 #endif  // BRIMVALE_VIEW_FIND_BAR_H_

@@ -63,11 +63,6 @@ void ClearAllLinkHistory();
 void ShiftPaneHistoryAfterDelete(int pane, int32_t deletedPage);
 void ShiftPaneHistoryAfterInsert(int pane, int32_t insertPosition, int32_t count);
 
-// WM_XBUTTONDOWN: X button 1 goes back, X button 2 forward, in the pane
-// under the message's client x or else the active pane. The frame returns
-// TRUE.
-void OnHistoryXButton(WPARAM wParam, LPARAM lParam);
-
 // True when the pointer at client point shows the hand for a link: neither
 // Shift is held nor a pan runs, the point is over a pane with a loaded page
 // and a link lies under it.

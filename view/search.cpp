@@ -10,13 +10,15 @@
 #include <cwctype>
 #include <utility>
 
-#include "app/main_frame.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/scoped_engine.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/modal_loop.h"
 #include "document/page_text.h"
 #include "fpdf_text.h"
+#include "view/find_bar.h"
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
@@ -102,36 +104,18 @@ void ClearRegexFailure() {
   g_app.regexTooComplex = false;
 }
 
-// Closes a text page at scope end.
-class ScopedTextPage {
- public:
-  explicit ScopedTextPage(FPDF_PAGE page) : textPage_(FPDFText_LoadPage(page)) {}
-  ~ScopedTextPage() {
-    if (textPage_) FPDFText_ClosePage(textPage_);
-  }
-  ScopedTextPage(const ScopedTextPage&) = delete;
-  ScopedTextPage& operator=(const ScopedTextPage&) = delete;
-  FPDF_TEXTPAGE get() const { return textPage_; }
-
- private:
-  FPDF_TEXTPAGE textPage_;
-};
-
-// Closes a page that a search loaded itself; leaves a pane's page alone.
+// A page a search loaded itself, closed at scope end, or a pane's page,
+// left alone.
 class SearchPage {
  public:
   SearchPage(FPDF_DOCUMENT document, int index, FPDF_PAGE shown)
-      : page_(shown ? shown : FPDF_LoadPage(document, index)), owned_(!shown) {}
-  ~SearchPage() {
-    if (owned_ && page_) FPDF_ClosePage(page_);
-  }
-  SearchPage(const SearchPage&) = delete;
-  SearchPage& operator=(const SearchPage&) = delete;
+      : owned_(shown ? nullptr : FPDF_LoadPage(document, index)),
+        page_(shown ? shown : owned_.get()) {}
   FPDF_PAGE get() const { return page_; }
 
  private:
+  ScopedPage owned_;
   FPDF_PAGE page_;
-  bool owned_;
 };
 
 // Room left under limit (no limit when it is 0 or less) while hits holds held.
@@ -167,7 +151,7 @@ bool FindPlainOnTextPage(FPDF_TEXTPAGE textPage, int pageIndex, const std::wstri
 bool FindPlainOnDocumentPage(FPDF_DOCUMENT document, int index, FPDF_PAGE page,
                              const std::wstring& query, unsigned long flags, int limit,
                              std::vector<SearchHit>& hits) {
-  ScopedTextPage textPage(page);
+  ScopedTextPage textPage(FPDFText_LoadPage(page));
   if (!textPage.get()) return false;
   if (!FindKeptPageText(document, index))
     KeepPageText(document, index, ExtractTextPageText(textPage.get()));
@@ -224,7 +208,7 @@ bool FindRegexInPageText(const std::wstring& text, int pageIndex, const SearchRe
 
 bool FindRegexOnPage(FPDF_PAGE page, int pageIndex, const SearchRegex& regex, int limit,
                      std::vector<SearchHit>& hits) {
-  ScopedTextPage textPage(page);
+  ScopedTextPage textPage(FPDFText_LoadPage(page));
   const std::wstring text = ExtractTextPageText(textPage.get());
   if (text.empty()) return false;
   return FindRegexInPageText(text, pageIndex, regex, limit, hits);
@@ -257,19 +241,14 @@ bool PlainQueryMayMatch(const std::wstring& text, const std::wstring& query, uns
 bool FindPlainOnPage(FPDF_PAGE page, int pageIndex, const std::wstring& query, unsigned long flags,
                      int limit, std::vector<SearchHit>& hits) {
   if (query.empty()) return false;
-  ScopedTextPage textPage(page);
+  ScopedTextPage textPage(FPDFText_LoadPage(page));
   if (!textPage.get()) return false;
   return FindPlainOnTextPage(textPage.get(), pageIndex, query, flags, limit, hits);
 }
 
 std::wstring CurrentFindText() {
-  HWND edit = g_app.findControls[0];
-  if (!edit) return g_lastFindText;
-  const int length = GetWindowTextLengthW(edit);
-  if (length <= 0) return {};
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const int copied = GetWindowTextW(edit, text.data(), length + 1);
-  text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+  std::wstring text;
+  if (!GetFindEditText(&text)) return g_lastFindText;
   return text;
 }
 
@@ -386,7 +365,7 @@ void SearchWholeDocument(const std::wstring& query) {
              L"Search found more than %d results.\nOnly the first %d are shown. Try a more "
              L"specific query.",
              kMaxWholeDocumentHits, kMaxWholeDocumentHits);
-    ShowMessageBox(g_app.mainWindow, text, L"Brimvale", MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(g_app.mainWindow, text, kProductTitle, MB_OK | MB_ICONINFORMATION);
   }
   UpdateFindResultLabel();
   InvalidateMainWindow();
@@ -489,10 +468,7 @@ std::wstring FindResultLabelText() {
   return text;
 }
 
-void UpdateFindResultLabel() {
-  HWND label = g_app.findControls[3];
-  if (label) SetWindowTextW(label, FindResultLabelText().c_str());
-}
+void UpdateFindResultLabel() { SetFindResultLabel(FindResultLabelText()); }
 
 void DrawSearchHits(HDC dc, int pane, const RECT& paneRect) {
   if (!g_app.findBarVisible || g_app.searchHits.empty() || pane < 0 || pane > 1) return;

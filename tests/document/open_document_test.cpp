@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "document/app_state.h"
-#include "document/close_prompt.h"
+#include "document/close_document.h"
 #include "document/document_access.h"
 #include "document/page_rotations.h"
 #include "fpdf_doc.h"
 #include "fpdf_edit.h"
-#include "open_view/open_view_fixture.h"
+#include "support/open_view_fixture.h"
 #include "support/engine_env.h"
 #include "support/pdf_fixtures.h"
 #include "view/links_history.h"

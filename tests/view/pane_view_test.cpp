@@ -13,7 +13,7 @@
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "fpdfview.h"
-#include "open_view/open_view_fixture.h"
+#include "support/open_view_fixture.h"
 #include "support/engine_env.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_canvas.h"

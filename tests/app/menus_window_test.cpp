@@ -1,0 +1,163 @@
+// The menu bar's check and grey states, and the commands a read-only viewer
+// refuses, on the real frame.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "app/commands.h"
+#include "app/menus.h"
+#include "app/menu_states.h"
+#include "common/frame_refresh.h"
+#include "document/app_state.h"
+#include "app/frame_fixture.h"
+#include "view/pane_geometry.h"
+#include "view/pane_view.h"
+
+namespace app_input_test {
+namespace {
+
+class MenuCommands : public FrameTest {
+ protected:
+  void TearDown() override {
+    g_readOnlyViewer = false;
+    FrameTest::TearDown();
+  }
+  HMENU bar() const { return GetMenu(frame()); }
+  UINT State(int id) const { return GetMenuState(bar(), id, MF_BYCOMMAND); }
+  bool Grayed(int id) const { return (State(id) & MF_GRAYED) != 0; }
+  bool Checked(int id) const { return (State(id) & MF_CHECKED) != 0; }
+  // Opens the popup at position as the system does before showing it.
+  void InitPopup(int position) {
+    SendMessageW(frame(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar(), position)),
+                 position);
+  }
+  void Command(int id) { SendMessageW(frame(), WM_COMMAND, id, 0); }
+};
+
+TEST_F(MenuCommands, ModeAndZoomChecksAndEqualPanesFollowTheView) {
+  ASSERT_TRUE(bar());
+  struct Case {
+    int mode;
+    bool equalPanesGrayed;
+  };
+  for (Case c : {Case{IDM_MODE_SINGLE_PAGE, true}, Case{IDM_MODE_BOOK, false},
+                 Case{IDM_MODE_INDEPENDENT_PAGES, false}, Case{IDM_MODE_TWO_DOCUMENTS, false}}) {
+    SCOPED_TRACE(c.mode);
+    Command(c.mode);
+    for (int id = IDM_MODE_SINGLE_PAGE; id <= IDM_MODE_TWO_DOCUMENTS; id++)
+      EXPECT_EQ(Checked(id), id == c.mode) << id;
+    EXPECT_EQ(Grayed(IDM_VIEW_EQUAL_PANES), c.equalPanesGrayed);
+  }
+  Command(IDM_MODE_SINGLE_PAGE);
+  ASSERT_TRUE(Open(WritePdf(L"two.pdf", 2)));
+  for (int id :
+       {IDM_VIEW_FIT_WIDTH, IDM_VIEW_ACTUAL_SIZE, IDM_VIEW_CUSTOM_FIT, IDM_VIEW_FIT_PAGE}) {
+    Command(id);
+    for (int other :
+         {IDM_VIEW_FIT_PAGE, IDM_VIEW_FIT_WIDTH, IDM_VIEW_ACTUAL_SIZE, IDM_VIEW_CUSTOM_FIT})
+      EXPECT_EQ(Checked(other), other == id) << id << " " << other;
+  }
+  Command(IDM_VIEW_PAN_SCROLL);
+  EXPECT_EQ(Checked(IDM_VIEW_PAN_SCROLL), g_app.panScroll);
+}
+
+TEST_F(MenuCommands, PopupsGrayWhatCannotApply) {
+  InitPopup(0);
+  for (int id : {IDM_FILE_PREV_IN_FOLDER, IDM_FILE_NEXT_IN_FOLDER, IDM_FILE_OPEN_SEPARATE_VIEWER})
+    EXPECT_TRUE(Grayed(id)) << "no document: " << id;
+  InitPopup(1);
+  EXPECT_TRUE(Grayed(IDM_EDIT_COPY));
+  EXPECT_TRUE(Grayed(IDM_EDIT_DELETE_PAGE));
+
+  ASSERT_TRUE(Open(WritePdf(L"one.pdf", 1)));
+  InitPopup(0);
+  EXPECT_FALSE(Grayed(IDM_FILE_NEXT_IN_FOLDER));
+  InitPopup(1);
+  EXPECT_TRUE(Grayed(IDM_EDIT_DELETE_PAGE)) << "a one-page document";
+
+  ASSERT_TRUE(Open(WritePdf(L"three.pdf", 3)));
+  Command(IDM_EDIT_SELECT_ALL);
+  InitPopup(1);
+  EXPECT_FALSE(Grayed(IDM_EDIT_DELETE_PAGE));
+  EXPECT_EQ(Grayed(IDM_EDIT_COPY), !g_app.selection.active);
+}
+
+TEST_F(MenuCommands, AViewerRefusesEveryEditingCommand) {
+  ASSERT_TRUE(Open(WritePdf(L"three.pdf", 3)));
+  g_readOnlyViewer = true;
+  for (int id :
+       {IDM_EDIT_ROTATE_DOCUMENT, IDM_EDIT_ROTATE_PAGE, IDM_EDIT_DELETE_PAGE, IDM_EDIT_INSERT_ABOVE,
+        IDM_EDIT_INSERT_BELOW, IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_EDIT_DISCARD_CHANGES}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(IsCommandRefusedInViewer(id));
+    Command(id);
+  }
+  EXPECT_EQ(g_app.pageCount, 3);
+  EXPECT_EQ(g_app.panes[0].viewRotation, 0);
+  EXPECT_TRUE(g_app.pageRotations.empty());
+  EXPECT_TRUE(messages_.empty()) << "a refused command asks nothing";
+  for (int id : {IDM_FILE_OPEN, IDM_FILE_CLOSE, IDM_MODE_BOOK, IDM_VIEW_ZOOM_IN, IDM_EDIT_COPY})
+    EXPECT_FALSE(IsCommandRefusedInViewer(id)) << id;
+  UpdateMenuStates();
+  for (int id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_EDIT_DELETE_PAGE, IDM_EDIT_ROTATE_DOCUMENT,
+                 IDM_EDIT_DISCARD_CHANGES, IDM_FILE_OPEN_SEPARATE_VIEWER})
+    EXPECT_TRUE(Grayed(id)) << id;
+  // Outside a viewer the same command rotates.
+  g_readOnlyViewer = false;
+  Command(IDM_EDIT_ROTATE_DOCUMENT);
+  EXPECT_EQ(g_app.panes[0].viewRotation, 1);
+}
+
+// Refresh from Source reads the file again and puts every shown pane back
+// on its page, within the new page count.
+TEST_F(MenuCommands, RefreshFromSourceKeepsThePagesOfEveryShownPane) {
+  struct Case {
+    const char* name;
+    int mode;
+    int active;
+    int page0;  // asked for before the refresh; pane 1 only outside Single Page
+    int page1;
+    int expected0;
+    int expected1;
+    const wchar_t* status;
+  };
+  const Case cases[] = {
+      {"single page", IDM_MODE_SINGLE_PAGE, 0, 6, -1, 4, -1, L"\t\tPage 5 of 5  "},
+      // The spread on pages 5 and 6 of 7 comes back as the last spread of 5.
+      {"book, right pane", IDM_MODE_BOOK, 1, -1, 5, 3, 4, L"\t\tL:4  R:5  of 5  "},
+      {"independent pages", IDM_MODE_INDEPENDENT_PAGES, 0, 2, 6, 2, 4, L"\t\tL:3  R:5  of 5  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_readOnlyViewer = true;  // a viewer holds no handle on the file
+    Command(c.mode);
+    const std::wstring file = WritePdf(L"viewer.pdf", 7);
+    ASSERT_TRUE(Open(file));
+    if (c.page0 >= 0) GoToPage(0, c.page0, 0);
+    if (c.page1 >= 0) GoToPage(1, c.page1, 0);
+    if (c.active != g_app.activePane) KeyDown(VK_TAB);
+    ASSERT_EQ(g_app.activePane, c.active);
+    const float zoom1 = g_app.panes[1].zoom;
+
+    WritePdf(L"viewer.pdf", 5);
+    Command(IDM_VIEW_REFRESH_FROM_SOURCE);
+    Pump();
+    EXPECT_EQ(g_app.pageCount, 5);
+    EXPECT_EQ(g_app.panes[0].currentPage, c.expected0);
+    EXPECT_NE(g_app.panes[0].bitmap, nullptr);
+    if (c.expected1 >= 0) {
+      EXPECT_EQ(g_app.panes[1].currentPage, c.expected1);
+      EXPECT_NE(g_app.panes[1].bitmap, nullptr);
+      EXPECT_FLOAT_EQ(g_app.panes[1].zoom, zoom1);
+    }
+    wchar_t status[64] = {};
+    SendMessageW(g_app.statusBar, SB_GETTEXTW, 2, reinterpret_cast<LPARAM>(status));
+    EXPECT_STREQ(status, c.status);
+    g_readOnlyViewer = false;
+  }
+}
+
+}  // namespace
+}  // namespace app_input_test

@@ -118,9 +118,32 @@ void RenderDocumentPages(int pane) {
 
 int LastPageAtMost(int page, int pageCount) { return std::max(0, std::min(page, pageCount - 1)); }
 
+// True when some handle holds the file at path open: another program, or
+// the engine reading the other pane's document. Save As never replaces such
+// a file, as the replace would succeed under a reader that shares deletion.
+// A file that does not exist is not in use.
+bool IsFileInUse(const std::wstring& path) {
+  if (IsNameFree(path.c_str())) return false;
+  ScopedFile probe(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  return !probe.valid();
+}
+
+// Writes the document beside target and puts it in target's place, so that
+// a failed write never leaves target cut short or half-written. On failure
+// target is as it was and the temporary file is gone.
+bool WriteCopyOver(FPDF_DOCUMENT document, const std::wstring& target) {
+  if (IsFileInUse(target)) return false;
+  const std::wstring temporary = WriteTemporaryCopy(document, target.c_str());
+  if (temporary.empty()) return false;
+  if (ReplaceFileWithTemporary(temporary.c_str(), target.c_str())) return true;
+  DeleteFileW(temporary.c_str());
+  return false;
+}
+
 // Save As: the document stays open in memory under its new path.
 bool SaveToOtherFile(int pane, FPDF_DOCUMENT document, const std::wstring& target) {
-  if (!SaveDocumentCopy(document, target.c_str())) {
+  if (!WriteCopyOver(document, target)) {
     ShowError(L"Failed to save PDF.");
     return false;
   }
@@ -173,6 +196,8 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
     }
   }
   if (!reloaded) {
+    // The selection pointed into the pages just closed.
+    ClearTextSelection();
     ShowError(L"Saved successfully but could not reopen the file.");
     UpdateWindowTitle();
     UpdateStatusBar();
@@ -487,6 +512,10 @@ void CloseDocumentByPath(const wchar_t* path) {
     const PaneState& state = g_app.panes[pane];
     if (state.document && PathsEqualIgnoreCase(state.path, closing.c_str())) ClosePaneSlot(pane);
   }
+  // The engine reuses handles: hits or a selection of the closed document
+  // could attach to the next one.
+  ClearFindResults();
+  ClearTextSelection();
   UpdateWindowTitle();
   UpdateStatusBar();
   RepaintFrame(true);

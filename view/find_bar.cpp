@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <cwchar>
 #include <string>
 
 #include "app/commands.h"
@@ -205,24 +206,22 @@ void OnFindBarNcDestroy(HWND bar) {
   for (HWND& control : g_app.findControls) control = nullptr;
 }
 
-// The clipboard's Unicode text; empty when it cannot be opened or holds
-// none.
-std::wstring ClipboardUnicodeText(HWND owner) {
-  if (!OpenClipboard(owner)) return {};
-  std::wstring text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const wchar_t* characters = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = characters;
-      GlobalUnlock(data);
-    }
-  }
+// The clipboard's Unicode text (empty when it holds none) in text; false
+// when the clipboard cannot be opened.
+bool ReadClipboardUnicodeText(HWND owner, std::wstring& text) {
+  text.clear();
+  if (!OpenClipboard(owner)) return false;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) text = ClipboardBlockText(data);
   CloseClipboard();
-  return text;
+  return true;
 }
 
 void PasteFirstLine(HWND edit) {
   if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return;
-  const std::wstring text = FirstLineForFind(ClipboardUnicodeText(edit));
+  std::wstring text;
+  // Another program holds the clipboard: the edit keeps its text.
+  if (!ReadClipboardUnicodeText(edit, text)) return;
+  text = FirstLineForFind(text);
   SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
@@ -345,6 +344,17 @@ void HideFindBar() {
   ClearFindResults();
   FocusMainWindow();
   RelayoutMainWindow();
+}
+
+std::wstring ClipboardBlockText(HANDLE block) {
+  if (!block) return {};
+  // The block comes from another program: nothing says it ends in a NUL.
+  const size_t capacity = GlobalSize(block) / sizeof(wchar_t);
+  const wchar_t* characters = static_cast<const wchar_t*>(GlobalLock(block));
+  if (!characters) return {};
+  std::wstring text(characters, wcsnlen(characters, capacity));
+  GlobalUnlock(block);
+  return text;
 }
 
 bool PasteIntoFindBar() {

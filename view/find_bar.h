@@ -56,4 +56,9 @@ void HideFindBar();
 // characters). Returns true when the bar took the paste.
 bool PasteIntoFindBar();
 
+// The text of a CF_UNICODETEXT clipboard block: up to its first NUL, and
+// never beyond the block's size, as a block another program made may have
+// no NUL at all. Empty for a null block or one that cannot be locked.
+std::wstring ClipboardBlockText(HANDLE block);
+
 #endif  // BRIMVALE_VIEW_FIND_BAR_H_

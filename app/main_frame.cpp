@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <objidl.h>
 #include <shellapi.h>
 #include <windowsx.h>
@@ -46,6 +47,7 @@ constexpr COLORREF kEdgeColor = RGB(45, 45, 45);
 constexpr UINT kCopyGlobalData = 0x0049;
 
 ULONG_PTR g_gdiplusToken = 0;
+bool g_frameComInitialised = false;  // OnCreate's CoInitializeEx succeeded
 
 // Smallest integer not below ln 25 / ln 1.18: slider position p stands for
 // the zoom 0.2 * 1.18^p.
@@ -111,6 +113,11 @@ void CreateStatusBar(HWND frame, HINSTANCE instance) {
 
 LRESULT OnCreate(HWND frame) {
   g_app.mainWindow = frame;
+  // The UI thread is a single-threaded apartment for the frame's life: some
+  // URL handlers behind ShellExecuteW, and the shell calls, need COM there.
+  // The dialogs' own initialisations nest inside this one.
+  g_frameComInitialised =
+      SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   Gdiplus::GdiplusStartupInput gdiplusInput;
   Gdiplus::GdiplusStartup(&g_gdiplusToken, &gdiplusInput, nullptr);
   FPDF_LIBRARY_CONFIG config = {};
@@ -174,6 +181,8 @@ void OnDestroy() {
   FPDF_DestroyLibrary();
   if (g_gdiplusToken) Gdiplus::GdiplusShutdown(g_gdiplusToken);
   g_gdiplusToken = 0;
+  if (g_frameComInitialised) CoUninitialize();
+  g_frameComInitialised = false;
   g_app.mainWindow = nullptr;
   g_app.statusBar = nullptr;
   g_app.zoomSlider = nullptr;

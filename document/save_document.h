@@ -53,7 +53,8 @@ std::wstring WriteTemporaryCopy(FPDF_DOCUMENT document, const wchar_t* path);
 bool ReplaceFileWithTemporary(const wchar_t* temporary, const wchar_t* target);
 
 // Saves the pane's document to target. The document is always written to
-// a temporary file beside target, which then replaces it. When target is
+// a temporary file beside target (a name from ChooseTemporaryPath, so a
+// target without one is refused), which then replaces it. When target is
 // the slot's own path (A to Z folded) the document is loaded again on the
 // pages the panes showed; any other target becomes the slot's path (Save
 // As), and is refused while another program has it open. Pending rotations

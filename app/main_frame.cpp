@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <objidl.h>
 #include <shellapi.h>
 #include <windowsx.h>
@@ -56,6 +57,7 @@ ULONG_PTR g_gdiplusToken = 0;
 // The last left press followed a link: the double-click it began selects
 // nothing on the page the link led to.
 bool g_pressFollowedLink = false;
+bool g_frameComInitialised = false;  // OnCreate's CoInitializeEx succeeded
 
 // Smallest integer not below ln 25 / ln 1.18: slider position p stands for
 // the zoom 0.2 * 1.18^p.
@@ -130,6 +132,11 @@ LRESULT OnCreate(HWND frame) {
   refresh.relayoutMainWindow = FrameRelayout;
   refresh.viewModeChanged = FrameViewModeChanged;
   InstallFrameRefresh(refresh);
+  // The UI thread is a single-threaded apartment for the frame's life: some
+  // URL handlers behind ShellExecuteW, and the shell calls, need COM there.
+  // The dialogs' own initialisations nest inside this one.
+  g_frameComInitialised =
+      SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   Gdiplus::GdiplusStartupInput gdiplusInput;
   // Without GDI+ no token is kept, so shutdown is not called with one.
   if (Gdiplus::GdiplusStartup(&g_gdiplusToken, &gdiplusInput, nullptr) != Gdiplus::Ok)
@@ -198,6 +205,8 @@ void OnDestroy() {
   if (g_gdiplusToken) Gdiplus::GdiplusShutdown(g_gdiplusToken);
   g_gdiplusToken = 0;
   RemoveFrameRefresh();
+  if (g_frameComInitialised) CoUninitialize();
+  g_frameComInitialised = false;
   g_app.mainWindow = nullptr;
   g_app.paneAreaSize = SIZE{0, 0};
   g_app.statusBar = nullptr;

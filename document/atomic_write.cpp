@@ -63,6 +63,13 @@ bool SaveDocumentCopy(FPDF_DOCUMENT document, const wchar_t* path) {
   return file.Close() && written;
 }
 
+bool IsFileInUse(const wchar_t* path) {
+  if (IsNameFree(path)) return false;
+  ScopedHandle probe(
+      CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return !probe.valid();
+}
+
 std::wstring ChooseTemporaryPath(const wchar_t* path) {
   if (!path || !*path) return std::wstring();
   const std::wstring base = path;

@@ -31,6 +31,13 @@ int WriteBlockToFile(FPDF_FILEWRITE* record, const void* data, unsigned long siz
 // was written in the file. Shows nothing.
 bool SaveDocumentCopy(FPDF_DOCUMENT document, const wchar_t* path);
 
+// True when some handle holds the file at path open so that it cannot be
+// opened without sharing: another program, or the engine reading a
+// document. A replace would succeed under a reader that shares deletion, so
+// Save As never replaces such a file. A file that does not exist is not in
+// use.
+bool IsFileInUse(const wchar_t* path);
+
 // The first free temporary name for an in-place save of path: path + ".tmp",
 // else path + ".1.tmp", ".2.tmp" ... Returns an empty string when path is
 // empty, the name would have 260 characters or more, or a thousand names

@@ -154,6 +154,10 @@ void CloseDocumentByPath(const wchar_t* path) {
     const PaneState& state = g_app.panes[pane];
     if (state.document && PathsEqualIgnoreCase(state.path, closing.c_str())) ClosePaneSlot(pane);
   }
+  // The engine reuses handles: hits or a selection of the closed document
+  // could attach to the next one.
+  ClearFindResults();
+  ClearTextSelection();
   UpdateWindowTitle();
   UpdateStatusBar();
   RepaintFrame(true);

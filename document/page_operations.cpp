@@ -161,12 +161,21 @@ void DeleteCurrentPage() {
       IDOK)
     return;
 
-  ShiftSelectedItemAfterDelete(document, page);
-  ShiftPageRotationsAfterDelete(page, GetPaneRotationMap(owner));
   ReleasePanesOfDocument(owner);
+  const int32_t oldCount = FPDF_GetPageCount(document);
+  // The engine reports nothing: a page tree it cannot walk keeps the page.
   FPDFPage_Delete(document, page);
   DropSearchHitsOfDocument(document);
   const int32_t newCount = FPDF_GetPageCount(document);
+  if (newCount != oldCount - 1) {
+    for (int pane = 0; pane < 2; ++pane)
+      if (PaneShowsDocumentOf(pane, owner) && !(pane == 1 && g_app.viewMode == ViewBook))
+        GoToPage(pane, g_app.panes[pane].currentPage, 0);
+    RepaintFrame(false);
+    return;
+  }
+  ShiftSelectedItemAfterDelete(document, page);
+  ShiftPageRotationsAfterDelete(page, GetPaneRotationMap(owner));
   SlotPageCount(owner) = newCount;
   *GetPaneModifiedFlag(owner) = true;
   for (int pane = 0; pane < 2; ++pane)

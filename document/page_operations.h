@@ -11,7 +11,10 @@
 // Delete Page: after the user confirms, deletes the active pane's current
 // page. A document of one page is refused with a message. The panes of the
 // document stay on their pages (the one after the deleted page moves down
-// one) within the new page count.
+// one) within the new page count. When the engine leaves the page count as
+// it was (a page tree it cannot change), the rotations, the selected placed
+// item and the modified flag stay as they were and the panes show their
+// pages again.
 void DeleteCurrentPage();
 
 // Insert Document Above (below false) or Below (true): asks for a PDF with

@@ -57,9 +57,21 @@ void RenderDocumentPages(int pane) {
 
 int LastPageAtMost(int page, int pageCount) { return std::max(0, std::min(page, pageCount - 1)); }
 
+// Writes the document beside target and puts it in target's place, so that
+// a failed write never leaves target cut short or half-written. On failure
+// target is as it was and the temporary file is gone.
+bool WriteCopyOver(FPDF_DOCUMENT document, const std::wstring& target) {
+  if (IsFileInUse(target.c_str())) return false;
+  const std::wstring temporary = WriteTemporaryCopy(document, target.c_str());
+  if (temporary.empty()) return false;
+  if (ReplaceFileWithTemporary(temporary.c_str(), target.c_str())) return true;
+  DeleteFileW(temporary.c_str());
+  return false;
+}
+
 // Save As: the document stays open in memory under its new path.
 bool SaveToOtherFile(int pane, FPDF_DOCUMENT document, const std::wstring& target) {
-  if (!SaveDocumentCopy(document, target.c_str())) {
+  if (!WriteCopyOver(document, target)) {
     ShowError(L"Failed to save PDF.");
     return false;
   }
@@ -112,6 +124,8 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
     }
   }
   if (!reloaded) {
+    // The selection pointed into the pages just closed.
+    ClearTextSelection();
     ShowError(L"Saved successfully but could not reopen the file.");
     UpdateWindowTitle();
     UpdateStatusBar();

@@ -9,15 +9,17 @@
 
 #include <string>
 
-// Saves the pane's document to target. When target is the slot's own path
-// (A to Z folded) the document is written to a temporary file beside it,
-// which then replaces the file, and the document is loaded again on the
-// pages the panes showed. Any other target is written directly and becomes
-// the slot's path (Save As). Pending rotations are not applied here.
-// Returns true when the document was saved; on false the user has been told
-// why (nothing in a read-only viewer) and the open document keeps its
-// changes and its modified flag. After a failed replace the complete new
-// content stays in the temporary file.
+// Saves the pane's document to target. The document is always written to
+// a temporary file beside target (a name from ChooseTemporaryPath, so a
+// target without one is refused), which then replaces it. When target is
+// the slot's own path (A to Z folded) the document is loaded again on the
+// pages the panes showed; any other target becomes the slot's path (Save
+// As), and is refused while another program has it open. Pending rotations
+// are not applied here. Returns true when the document was saved; on false
+// the user has been told why (nothing in a read-only viewer) and the open
+// document keeps its changes and its modified flag. After a failed replace
+// of its own file the complete new content stays in the temporary file; a
+// failed Save As leaves its target as it was and no temporary file.
 bool SaveDocument(int pane, const wchar_t* target);
 
 // File > Save: saves the active document over its own file, asking first

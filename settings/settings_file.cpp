@@ -300,10 +300,13 @@ void LoadRecentFiles(const wchar_t* path) {
   const int32_t count = ReadSettingValue(path, GetSettingEntry(Id::RecentFilesCount));
   const SettingEntry& countEntry = GetSettingEntry(Id::RecentFilesCount);
   for (int32_t i = 0; i < count; ++i) {
-    wchar_t value[MAX_PATH] = {};
-    GetPrivateProfileStringW(countEntry.section, FormatKey(kRecentPathKeyFormat, i).c_str(), L"",
-                             value, MAX_PATH, path);
-    if (value[0]) g_settings.recentFiles.push_back(value);
+    // One character more than a path may have: a value that fills the
+    // buffer was cut, and a cut path names another file.
+    wchar_t value[MAX_PATH + 1] = {};
+    const DWORD length =
+        GetPrivateProfileStringW(countEntry.section, FormatKey(kRecentPathKeyFormat, i).c_str(),
+                                 L"", value, MAX_PATH + 1, path);
+    if (value[0] && length < MAX_PATH) g_settings.recentFiles.push_back(value);
   }
 }
 

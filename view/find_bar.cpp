@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <cwchar>
 #include <string>
 
 #include "common/frame_refresh.h"
@@ -204,22 +205,22 @@ void OnFindBarNcDestroy(HWND bar) {
   for (HWND& control : g_app.findControls) control = nullptr;
 }
 
-// The clipboard's Unicode text; empty when it cannot be opened or holds
-// none.
-std::wstring ClipboardUnicodeText(HWND owner) {
-  if (!OpenClipboard(owner)) return {};
-  std::wstring text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    ScopedGlobalLock<const wchar_t> characters(data);
-    if (characters.get()) text = characters.get();
-  }
+// The clipboard's Unicode text (empty when it holds none) in text; false
+// when the clipboard cannot be opened.
+bool ReadClipboardUnicodeText(HWND owner, std::wstring& text) {
+  text.clear();
+  if (!OpenClipboard(owner)) return false;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) text = ClipboardBlockText(data);
   CloseClipboard();
-  return text;
+  return true;
 }
 
 void PasteFirstLine(HWND edit) {
   if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return;
-  const std::wstring text = FirstLineForFind(ClipboardUnicodeText(edit));
+  std::wstring text;
+  // Another program holds the clipboard: the edit keeps its text.
+  if (!ReadClipboardUnicodeText(edit, text)) return;
+  text = FirstLineForFind(text);
   SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
@@ -358,6 +359,15 @@ bool GetFindEditText(std::wstring* text) {
 
 void SetFindResultLabel(const std::wstring& text) {
   if (HWND label = Control(kStatusIndex)) SetWindowTextW(label, text.c_str());
+}
+
+std::wstring ClipboardBlockText(HANDLE block) {
+  if (!block) return {};
+  // The block comes from another program: nothing says it ends in a NUL.
+  const size_t capacity = GlobalSize(block) / sizeof(wchar_t);
+  ScopedGlobalLock<const wchar_t> characters(block);
+  if (!characters.get()) return {};
+  return std::wstring(characters.get(), wcsnlen(characters.get(), capacity));
 }
 
 bool PasteIntoFindBar() {

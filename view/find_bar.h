@@ -64,5 +64,9 @@ bool PasteIntoFindBar();
 bool GetFindEditText(std::wstring* text);
 // Sets the result label's text; no-op while the bar has no label.
 void SetFindResultLabel(const std::wstring& text);
+// The text of a CF_UNICODETEXT clipboard block: up to its first NUL, and
+// never beyond the block's size, as a block another program made may have
+// no NUL at all. Empty for a null block or one that cannot be locked.
+std::wstring ClipboardBlockText(HANDLE block);
 
 #endif  // BRIMVALE_VIEW_FIND_BAR_H_

@@ -10,10 +10,13 @@
 #include "document/close_document.h"
 #include "document/document_access.h"
 #include "document/save_document.h"
-#include "support/open_view_fixture.h"
 #include "document/save_fixture.h"
+#include "support/open_view_fixture.h"
+#include "view/find_fixture.h"
 #include "support/engine_env.h"
 #include "view/pane_view.h"
+#include "view/search.h"
+#include "view/text_selection.h"
 
 namespace {
 
@@ -394,6 +397,26 @@ TEST_F(SaveTest, CloseByPathInTwoDocumentsClosesOnlyThatDocument) {
 
   CloseDocumentByPath(L"C:\\docs\\b.pdf");
   EXPECT_EQ(g_app.panes[1].document, nullptr);
+}
+
+TEST_F(SaveTest, CloseByPathInTwoDocumentsClearsTheSearchAndTheSelection) {
+  g_app.viewMode = ViewTwoDocuments;
+  PutInPaneSlot(0, find_test::LoadPdf(find_test::PagesPdf({"cat and cat"})), L"C:\\docs\\a.pdf");
+  PutInPaneSlot(1, brimvale_test::CreateBlankDocument(1), L"C:\\docs\\b.pdf");
+  LoadPanePage(0, 0);
+  LoadPanePage(1, 0);
+  SearchWholeDocument(L"cat");
+  ASSERT_EQ(g_app.searchHits.size(), 2u);
+  SelectAllOnPage(0);
+  ASSERT_TRUE(g_app.selection.active);
+
+  CloseDocumentByPath(L"C:\\docs\\a.pdf");
+
+  EXPECT_TRUE(g_app.searchHits.empty());
+  EXPECT_EQ(g_app.currentHit, -1);
+  EXPECT_TRUE(g_app.findQuery.empty());
+  EXPECT_FALSE(g_app.selection.active);
+  EXPECT_NE(g_app.panes[1].document, nullptr);
 }
 
 TEST_F(SaveTest, CloseByPathOutsideTwoDocumentsClosesEverything) {

@@ -248,6 +248,38 @@ TEST_F(PageOperationsTest, DeleteMovesTheSelectedPlacedItemWithItsPage) {
   EXPECT_EQ(g_app.selectedItem.index, -1);
 }
 
+// The page tree counts three pages, but its third kid is the tree itself:
+// the engine finds no third page to delete and deletes nothing.
+std::string LoopedTreePdf() {
+  return fixtures::BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                             "<< /Type /Pages /Kids [3 0 R 4 0 R 2 0 R] /Count 3 >>",
+                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 300] >>",
+                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 501 300] >>"});
+}
+
+TEST_F(PageOperationsTest, ADeleteTheEngineRefusesChangesNothing) {
+  const std::string pdf = LoopedTreePdf();
+  open_view_test::PutInSharedSlot(brimvale_test::UniqueDocument(
+      FPDF_LoadMemDocument(pdf.data(), static_cast<int>(pdf.size()), nullptr)));
+  ASSERT_EQ(g_app.pageCount, 3);
+  LoadPanePage(0, 2);
+  ASSERT_EQ(g_app.panes[0].currentPage, 2);
+  g_app.pageRotations[1] = 1;
+  g_app.pageRotations[2] = 3;
+  g_app.placedItemsDocument = g_app.document;
+  g_app.selectedItem = SelectedItem{2, 0};
+
+  DeleteConfirmed();
+
+  ASSERT_EQ(FPDF_GetPageCount(g_app.document), 3) << "the engine deleted the page after all";
+  EXPECT_EQ(g_app.pageCount, 3);
+  EXPECT_FALSE(g_app.modified);
+  EXPECT_EQ(Sorted(g_app.pageRotations), (Entries{{1, 1}, {2, 3}}));
+  EXPECT_EQ(g_app.selectedItem.page, 2);
+  EXPECT_EQ(g_app.selectedItem.index, 0);
+  EXPECT_EQ(g_app.panes[0].currentPage, 2);
+}
+
 // --- Insert Document Above / Below ---------------------------------------------
 
 TEST_F(PageOperationsTest, InsertBelowPutsThePagesAfterTheCurrentPage) {

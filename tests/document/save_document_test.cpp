@@ -18,7 +18,9 @@
 #include "support/open_view_fixture.h"
 #include "document/save_fixture.h"
 #include "support/engine_env.h"
+#include "support/pdf_fixtures.h"
 #include "view/pane_view.h"
+#include "view/text_selection.h"
 
 namespace {
 
@@ -695,37 +697,113 @@ TEST(TemporaryPathTest, AnEmptyPathHasNoTemporaryName) {
 
 TEST_F(SaveTest, ASaveAsThatCannotWriteKeepsTheOldPathAndTheChanges) {
   const std::wstring path = WritePdf(L"doc.pdf", 1);
+  const std::wstring existing = folder_.File(L"old.pdf");
+  ASSERT_TRUE(WriteBytes(existing, "the file the user chose to overwrite"));
   ASSERT_TRUE(Open(path));
   AppendPage(0);
   SaveUiRecorder ui;
   ui.savePath = folder_.File(L"missing\\copy.pdf");
   SaveActiveDocumentAs();
+  // The disk fills up after 100 bytes, for a new file and over an old one.
   SetSaveWriteFault([](uint64_t written, unsigned long size) {
     return written >= 100 ? 0 : std::min<unsigned long>(size, 100 - written);
   });
   ui.savePath = folder_.File(L"copy.pdf");
   SaveActiveDocumentAs();
-  // What was written stays in the chosen file.
-  EXPECT_EQ(ReadBytes(ui.savePath).size(), 100u);
+  ui.savePath = existing;
+  SaveActiveDocumentAs();
 
-  EXPECT_EQ(ui.Texts(), (std::vector<std::wstring>{kSaveAsFailed, kSaveAsFailed}));
+  EXPECT_EQ(ui.Texts(), (std::vector<std::wstring>{kSaveAsFailed, kSaveAsFailed, kSaveAsFailed}));
   EXPECT_EQ(ui.messages[0].type, kError);
+  // Nothing half-written anywhere: the old file is intact, no new file, no
+  // temporary file.
+  EXPECT_EQ(ReadBytes(existing), "the file the user chose to overwrite");
+  EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::wstring>{L"doc.pdf", L"old.pdf"}));
   EXPECT_EQ(std::wstring(g_app.path), path);
   EXPECT_TRUE(g_app.modified);
   EXPECT_EQ(FPDF_GetPageCount(g_app.document), 2);
 }
 
-TEST_F(SaveTest, ASaveAsToAFullDiskFails) {
-  // Under Wine Z:\dev\full is the Unix device that fails every write.
+TEST_F(SaveTest, ASaveAsOverAnotherFileReplacesItWhole) {
+  const std::wstring path = WritePdf(L"doc.pdf", 1);
+  const std::wstring existing = folder_.File(L"old.pdf");
+  // Longer than the saved document: a write in place would leave its tail.
+  ASSERT_TRUE(WriteBytes(existing, std::string(200000, 'x')));
+  ASSERT_TRUE(Open(path));
+  AppendPage(0);
+  SaveUiRecorder ui;
+  ui.savePath = existing;
+
+  SaveActiveDocumentAs();
+
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(std::wstring(g_app.path), existing);
+  EXPECT_FALSE(g_app.modified);
+  EXPECT_EQ(ReadPdfOnDisk(existing).pageCount, 2);
+  EXPECT_LT(ReadBytes(existing).size(), 200000u);
+  EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::wstring>{L"doc.pdf", L"old.pdf"}));
+}
+
+TEST_F(SaveTest, ASaveAsOverAFileAnotherProgramHoldsOpenFails) {
+  const std::wstring path = WritePdf(L"doc.pdf", 1);
+  const std::wstring existing = WritePdf(L"held.pdf", 3);
+  const std::string before = ReadBytes(existing);
+  // Another program reading the file, as the engine reads its documents.
+  HANDLE held = CreateFileW(existing.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(Open(path));
+  AppendPage(0);
+  SaveUiRecorder ui;
+  ui.savePath = existing;
+
+  SaveActiveDocumentAs();
+  CloseHandle(held);
+
+  EXPECT_EQ(ui.Texts(), std::vector<std::wstring>{kSaveAsFailed});
+  EXPECT_EQ(ReadBytes(existing), before);
+  EXPECT_EQ(std::wstring(g_app.path), path);
+  EXPECT_TRUE(g_app.modified);
+  EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::wstring>{L"doc.pdf", L"held.pdf"}));
+}
+
+TEST_F(SaveTest, ASaveAsIntoAFolderThatCannotBeWrittenFails) {
+  // Wine shows the Unix root as Z:, and nobody can create files in /proc.
   if (!save_test::RunsUnderWine()) GTEST_SKIP() << "needs Wine's Z: drive";
   const std::wstring path = WritePdf(L"doc.pdf", 1);
   ASSERT_TRUE(Open(path));
   g_app.modified = true;
   SaveUiRecorder ui;
-  EXPECT_FALSE(SaveDocument(0, L"Z:\\dev\\full"));
+  EXPECT_FALSE(SaveDocument(0, L"Z:\\proc\\brimvale-save-as-test.pdf"));
   EXPECT_EQ(ui.Texts(), std::vector<std::wstring>{kSaveAsFailed});
   EXPECT_EQ(std::wstring(g_app.path), path);
   EXPECT_TRUE(g_app.modified);
+}
+
+TEST_F(SaveTest, AReloadThatFailsAfterTheSaveClearsTheSelection) {
+  // The engine writes an encrypted document encrypted, and the program opens
+  // files without a password: the saved file cannot be loaded again.
+  const std::wstring path = folder_.File(L"locked.pdf");
+  const std::string pdf = fixtures::EncryptedTextPagePdf();
+  ASSERT_TRUE(WriteBytes(path, pdf));
+  PutInSharedSlot(brimvale_test::UniqueDocument(FPDF_LoadMemDocument(
+                      pdf.data(), static_cast<int>(pdf.size()), fixtures::kUserPassword.data())),
+                  path.c_str());
+  ASSERT_NE(g_app.document, nullptr);
+  LoadPanePage(0, 0);
+  SelectAllOnPage(0);
+  ASSERT_TRUE(g_app.selection.active);
+  g_app.modified = true;
+  SaveUiRecorder ui;
+
+  EXPECT_TRUE(SaveDocument(0, path.c_str()));
+
+  EXPECT_EQ(ui.Texts(),
+            std::vector<std::wstring>{L"Saved successfully but could not reopen the file."});
+  EXPECT_EQ(g_app.document, nullptr);
+  EXPECT_EQ(g_app.panes[0].pdfPage, nullptr);
+  EXPECT_FALSE(g_app.selection.active);
 }
 
 TEST_F(SaveTest, TheBlockWriterReportsAShortOrFailedWrite) {

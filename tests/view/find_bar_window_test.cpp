@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,46 @@ TEST_F(FindBarWindow, PastesTheFirstLineCutTo80Characters) {
 
   HideFindBar();
   EXPECT_FALSE(PasteIntoFindBar());
+}
+
+// Another program's block may lack the terminating NUL: its text ends at
+// the block's size.
+TEST_F(FindBarWindow, AClipboardBlockIsReadNoFurtherThanItsSize) {
+  // "abcdef" without a terminator, at the start of a block shrunk from a
+  // larger one whose letters still lie beyond its new end.
+  constexpr size_t kLarge = 4096;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, kLarge * sizeof(wchar_t));
+  ASSERT_NE(block, nullptr);
+  wchar_t* characters = static_cast<wchar_t*>(GlobalLock(block));
+  std::wmemset(characters, L'z', kLarge);
+  std::wmemcpy(characters, L"abcdef", 6);
+  GlobalUnlock(block);
+  HGLOBAL shrunk = GlobalReAlloc(block, 6 * sizeof(wchar_t), GMEM_MOVEABLE);
+  ASSERT_NE(shrunk, nullptr);
+  ASSERT_EQ(GlobalSize(shrunk), 6 * sizeof(wchar_t));
+  EXPECT_EQ(ClipboardBlockText(shrunk), L"abcdef");
+  GlobalFree(shrunk);
+
+  // A terminator inside the block ends the text there.
+  HGLOBAL terminated = GlobalAlloc(GMEM_MOVEABLE, 8 * sizeof(wchar_t));
+  ASSERT_NE(terminated, nullptr);
+  std::wmemcpy(static_cast<wchar_t*>(GlobalLock(terminated)), L"ab\0cdefg", 8);
+  GlobalUnlock(terminated);
+  EXPECT_EQ(ClipboardBlockText(terminated), L"ab");
+  GlobalFree(terminated);
+  EXPECT_EQ(ClipboardBlockText(nullptr), L"");
+}
+
+TEST_F(FindBarWindow, APasteWhileTheClipboardIsBusyLeavesTheEditAlone) {
+  ShowFindBar();
+  ASSERT_TRUE(PutOnClipboard(frame_, L"pasted"));
+  SendMessageW(Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"keep this"));
+  SendMessageW(Edit(), EM_SETSEL, 0, 4);
+  // Another window holds the clipboard open.
+  ASSERT_TRUE(OpenClipboard(frame_));
+  SendMessageW(Edit(), WM_PASTE, 0, 0);
+  CloseClipboard();
+  EXPECT_EQ(TextOf(Edit()), L"keep this");
 }
 
 TEST_F(FindBarWindow, ASelectionSeedsItsFirstLine) {

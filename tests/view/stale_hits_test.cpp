@@ -1,7 +1,7 @@
 // Hits belong to the document they were found in: after pages are deleted
 // or inserted, or another document becomes active, they are neither drawn
-// nor stepped through, and the calls made at those points drop them. Also
-// how the hits are drawn.
+// nor stepped through, and Delete Page, Insert and making the other pane
+// active drop them. Also how the hits are drawn.
 #include <windows.h>
 #include <objidl.h>
 
@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/main_frame.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
+#include "document/page_operations.h"
 #include "view/find_fixture.h"
 #include "fpdf_edit.h"
 #include "fpdf_text.h"
@@ -131,33 +133,33 @@ TEST_F(HitsTest, APageDeleteMakesTheHitsStale) {
   EXPECT_EQ(FindResultLabelText(), L"1 of 2");
 }
 
-TEST_F(HitsTest, DroppingAfterAPageDeleteClearsTheResults) {
+TEST_F(HitsTest, DeletePageClearsTheResults) {
   Show(find_test::PagesPdf({"cat one", "cat two", "cat three"}));
   SearchWholeDocument(L"cat");
-  FPDFPage_Delete(g_app.document, 1);
-  g_app.pageCount = 2;
-  DropSearchHitsOfDocument(g_app.document);
+  ASSERT_EQ(g_app.searchHits.size(), 3u);
+  open_view_test::UiRecorder ui;
+  ui.answers = {IDOK};
+  DeleteCurrentPage();
+  ASSERT_EQ(g_app.pageCount, 2);
   EXPECT_TRUE(g_app.searchHits.empty());
   EXPECT_TRUE(g_app.findQuery.empty());
   EXPECT_EQ(FindResultLabelText(), L"");
 }
 
-TEST_F(HitsTest, AnInsertThatKeepsTheCountNeedsTheDrop) {
+TEST_F(HitsTest, InsertDocumentClearsTheResults) {
+  brimvale_test::TempFolder folder;
+  const std::wstring blank = folder.File(L"blank.pdf");
+  ASSERT_TRUE(
+      brimvale_test::SaveDocumentToFile(brimvale_test::CreateBlankDocument(1).get(), blank));
   Show(find_test::PagesPdf({"cat one", "cat two"}));
   SearchWholeDocument(L"cat");
-  // One page out, a blank one in: same count, other pages.
-  FPDFPage_Delete(g_app.document, 1);
-  FPDF_PAGE blank = FPDFPage_New(g_app.document, 0, 612, 792);
-  ASSERT_NE(blank, nullptr);
-  FPDF_ClosePage(blank);
-  EXPECT_FALSE(SearchHitsAreStale());
-  DropSearchHitsOfDocument(g_app.document);
+  ASSERT_EQ(g_app.searchHits.size(), 2u);
+  open_view_test::UiRecorder ui;
+  ui.dialogPaths = {blank};
+  InsertDocumentPages(false);
+  ASSERT_EQ(g_app.pageCount, 3);
   EXPECT_TRUE(g_app.searchHits.empty());
-  // Another document's drop leaves results alone.
-  SearchWholeDocument(L"cat");
-  ASSERT_FALSE(g_app.searchHits.empty());
-  DropSearchHitsOfDocument(reinterpret_cast<FPDF_DOCUMENT>(&blank));
-  EXPECT_FALSE(g_app.searchHits.empty());
+  EXPECT_TRUE(g_app.findQuery.empty());
 }
 
 TEST_F(HitsTest, PageInsertMakesTheHitsStale) {
@@ -206,9 +208,9 @@ TEST_F(TwoDocumentHits, AfterSwitchingPanesStepsSearchTheNewDocument) {
   EXPECT_EQ(FindResultLabelText(), L"1 of 3");
 }
 
-TEST_F(TwoDocumentHits, TheSwitchDropsTheHits) {
-  g_app.activePane = 1;
-  DropStaleSearchHits();
+TEST_F(TwoDocumentHits, MakingTheOtherPaneActiveDropsTheHits) {
+  SetActivePane(1);
+  EXPECT_EQ(g_app.activePane, 1);
   EXPECT_TRUE(g_app.searchHits.empty());
   EXPECT_TRUE(g_app.findQuery.empty());
 }

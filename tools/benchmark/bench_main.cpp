@@ -18,7 +18,6 @@
 #include "document/app_state.h"
 #include "app/ui_seam.h"
 #include "document/document_access.h"
-#include "document/save_document.h"
 #include "fpdf_edit.h"
 #include "fpdf_text.h"
 #include "fpdfview.h"
@@ -140,6 +139,67 @@ std::u16string FindSearchWord(FPDF_DOCUMENT document, int page_count) {
   return {};
 }
 
+// Loads every page, then every page's text, of a document opened by open;
+// the two times in ms.
+struct PageLoadTimes {
+  double pages = 0;
+  double texts = 0;
+  bool ok = false;
+};
+template <typename Open>
+PageLoadTimes TimePageLoads(Open open) {
+  PageLoadTimes times;
+  FPDF_DOCUMENT document = open();
+  if (!document) return times;
+  const int count = FPDF_GetPageCount(document);
+  std::vector<FPDF_PAGE> pages(count);
+  double start = NowMs();
+  for (int i = 0; i < count; ++i) pages[i] = FPDF_LoadPage(document, i);
+  times.pages = NowMs() - start;
+  start = NowMs();
+  for (FPDF_PAGE page : pages)
+    if (page) FPDFText_ClosePage(FPDFText_LoadPage(page));
+  times.texts = NowMs() - start;
+  for (FPDF_PAGE page : pages)
+    if (page) FPDF_ClosePage(page);
+  FPDF_CloseDocument(document);
+  times.ok = true;
+  return times;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::vector<char>* bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  DWORD read = 0;
+  bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x7fffffff;
+  if (ok) {
+    bytes->resize(static_cast<size_t>(size.QuadPart));
+    ok = ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &read, nullptr) &&
+         read == bytes->size();
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+// Every page and its text from the file and from memory: the reads the
+// engine makes from an open file against none at all.
+void PrintPageLoads(const std::wstring& path) {
+  std::vector<char> bytes;
+  if (!ReadWholeFile(path, &bytes)) return;
+  const std::string utf8 = Utf8(path);
+  const PageLoadTimes file =
+      TimePageLoads([&] { return FPDF_LoadDocument(utf8.c_str(), nullptr); });
+  const PageLoadTimes memory = TimePageLoads(
+      [&] { return FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr); });
+  if (!file.ok || !memory.ok) return;
+  std::printf("load all pages: from file %.1f ms, from memory %.1f ms, ratio %.2f (goal 1.20)\n",
+              file.pages, memory.pages, memory.pages > 0 ? file.pages / memory.pages : 0);
+  std::printf("load all text pages: from file %.1f ms, from memory %.1f ms, ratio %.2f\n",
+              file.texts, memory.texts, memory.texts > 0 ? file.texts / memory.texts : 0);
+}
+
 void PrintMemory() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof(counters);
@@ -167,6 +227,7 @@ int Run(const Options& options) {
   }
   const int page_count = FPDF_GetPageCount(document);
   std::printf("load: %.1f ms, %d pages\n", load_ms, page_count);
+  PrintPageLoads(options.file);
 
   const int pages = std::min(options.pages, page_count);
   double first_total = 0, warm_total = 0;
@@ -251,37 +312,66 @@ int Run(const Options& options) {
   return 0;
 }
 
-// Writes a document of pages Letter pages of running text in Times-Roman.
+// Writes a document of pages Letter pages of running text in Times-Roman,
+// 48 lines a page, every page using the one font object, as real documents
+// do. Written as PDF text with its cross-reference table, into a temporary
+// file that then replaces path.
 int MakeTextPdf(const std::wstring& path, int pages) {
-  FPDF_LIBRARY_CONFIG config{};
-  config.version = 2;
-  FPDF_InitLibraryWithConfig(&config);
-  FPDF_DOCUMENT document = FPDF_CreateNewDocument();
-  const wchar_t* words[] = {L"harbour", L"lighthouse", L"the",     L"keeper", L"walked",
-                            L"along",   L"a",          L"shore",   L"of",     L"grey",
-                            L"stones",  L"and",        L"morning", L"tide"};
+  const char* words[] = {"harbour", "lighthouse", "the",  "keeper", "walked", "along",   "a",
+                         "shore",   "of",         "grey", "stones", "and",    "morning", "tide"};
+  // Objects: 1 catalog, 2 page tree, 3 font, then a page and its content
+  // for each page.
+  std::string pdf = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
+  std::vector<size_t> offsets;
+  auto object = [&](const std::string& body) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  object("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (int p = 0; p < pages; ++p) kids += std::to_string(4 + 2 * p) + " 0 R ";
+  object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  object("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
   unsigned seed = 12345;
   for (int p = 0; p < pages; ++p) {
-    FPDF_PAGE page = FPDFPage_New(document, p, 612, 792);
+    std::string content = "BT /F1 10 Tf 14.5 TL 54 740 Td\n";
     for (int line = 0; line < 48; ++line) {
-      std::wstring text;
+      std::string text;
       while (text.size() < 90) {
         seed = seed * 1103515245 + 12345;
         text += words[(seed >> 16) % (sizeof(words) / sizeof(words[0]))];
-        text += L' ';
+        text += ' ';
       }
-      FPDF_PAGEOBJECT object = FPDFPageObj_NewTextObj(document, "Times-Roman", 10);
-      std::u16string units(text.begin(), text.end());
-      FPDFText_SetText(object, reinterpret_cast<FPDF_WIDESTRING>(units.c_str()));
-      FPDFPageObj_Transform(object, 1, 0, 0, 1, 54, 740 - line * 14.5);
-      FPDFPage_InsertObject(page, object);
+      content += "(" + text + ") Tj T*\n";
     }
-    FPDFPage_GenerateContent(page);
-    FPDF_ClosePage(page);
+    content += "ET";
+    object(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 "
+        "R >> >> /Contents " +
+        std::to_string(5 + 2 * p) + " 0 R >>");
+    object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+           "\nendstream");
   }
-  const bool saved = SaveDocumentCopy(document, path.c_str());
-  FPDF_CloseDocument(document);
-  FPDF_DestroyLibrary();
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    char entry[24];
+    std::snprintf(entry, sizeof(entry), "%010zu 00000 n \n", offset);
+    pdf += entry;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+
+  const std::wstring temporary = path + L".tmp";
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  bool saved = file != INVALID_HANDLE_VALUE &&
+               WriteFile(file, pdf.data(), static_cast<DWORD>(pdf.size()), &written, nullptr) &&
+               written == pdf.size();
+  if (file != INVALID_HANDLE_VALUE) saved = CloseHandle(file) && saved;
+  saved = saved && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (!saved) DeleteFileW(temporary.c_str());
   std::printf("wrote %d pages: %s\n", pages, saved ? "ok" : "failed");
   return saved ? 0 : 1;
 }

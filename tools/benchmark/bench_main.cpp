@@ -189,6 +189,11 @@ void PrintPageLoads(const std::wstring& path) {
   std::vector<char> bytes;
   if (!ReadWholeFile(path, &bytes)) return;
   const std::string utf8 = Utf8(path);
+  // One untimed pass first: what the engine does once per process (its
+  // font list, for one) is not what either way of reading is charged for.
+  TimePageLoads([&] {
+    return FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr);
+  });
   const PageLoadTimes file =
       TimePageLoads([&] { return FPDF_LoadDocument(utf8.c_str(), nullptr); });
   const PageLoadTimes memory = TimePageLoads(

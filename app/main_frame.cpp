@@ -23,6 +23,7 @@
 #include "document/file_names.h"
 #include "document/open_document.h"
 #include "document/save_document.h"
+#include "fpdf_sysfontinfo.h"
 #include "fpdfview.h"
 #include "settings/settings_file.h"
 #include "view/find_bar.h"
@@ -46,6 +47,8 @@ constexpr COLORREF kEdgeColor = RGB(45, 45, 45);
 constexpr UINT kCopyGlobalData = 0x0049;
 
 ULONG_PTR g_gdiplusToken = 0;
+// GDI's fonts for the engine, for text whose font the document does not embed.
+FPDF_SYSFONTINFO* g_systemFonts = nullptr;
 
 // Smallest integer not below ln 25 / ln 1.18: slider position p stands for
 // the zoom 0.2 * 1.18^p.
@@ -116,6 +119,8 @@ LRESULT OnCreate(HWND frame) {
   FPDF_LIBRARY_CONFIG config = {};
   config.version = 2;
   FPDF_InitLibraryWithConfig(&config);
+  g_systemFonts = FPDF_GetDefaultSystemFontInfo();
+  if (g_systemFonts) FPDF_SetSystemFontInfo(g_systemFonts);
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
                                                          ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
@@ -172,6 +177,8 @@ void OnDestroy() {
   g_app.panelHeaderFont = nullptr;
   CloseAllDocuments();
   FPDF_DestroyLibrary();
+  FPDF_FreeDefaultSystemFontInfo(g_systemFonts);
+  g_systemFonts = nullptr;
   if (g_gdiplusToken) Gdiplus::GdiplusShutdown(g_gdiplusToken);
   g_gdiplusToken = 0;
   g_app.mainWindow = nullptr;

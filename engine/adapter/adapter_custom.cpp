@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/adapter/marshal.h"
+#include "engine/adapter/system_font_info.h"
 #include "fpdf_ppo.h"
 
 namespace {
@@ -69,11 +70,15 @@ void InitLibraryInEngine() {
 // out of memory or broken for the rest of the process.
 void RenewEngineIfSpent() {
   if (!EngineInstanceTainted() || g_liveDocuments > 0 || g_liveBitmaps > 0) return;
+  ForgetSystemFontInfoSlots();
   DestroyEngineInstance();
   g_memoryDocuments.clear();
   g_writers.clear();
   g_writeBlockIndex = 0;
-  if (g_config.initialised) InitLibraryInEngine();
+  if (g_config.initialised) {
+    InitLibraryInEngine();
+    ReinstallSystemFontInfo();
+  }
 }
 
 // Table slot of the host's WriteBlock, made on first use.
@@ -126,7 +131,9 @@ FPDF_EXPORT void FPDF_CALLCONV FPDF_InitLibrary(void) { FPDF_InitLibraryWithConf
 
 FPDF_EXPORT void FPDF_CALLCONV FPDF_DestroyLibrary(void) {
   g_config.initialised = false;
+  // The engine releases the caller's system fonts here.
   CallEngineVoid(&Z_pdfiumZ_FPDF_DestroyLibrary);
+  ForgetInstalledSystemFontInfo();
 }
 
 FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetLastError(void) {

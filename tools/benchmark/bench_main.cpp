@@ -19,11 +19,13 @@
 #include "app/ui_seam.h"
 #include "document/document_access.h"
 #include "fpdf_edit.h"
+#include "fpdf_sysfontinfo.h"
 #include "fpdf_text.h"
 #include "fpdfview.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 #include "view/search.h"
+#include "tools/benchmark/bench_pdfs.h"
 
 namespace {
 
@@ -33,15 +35,16 @@ struct Options {
   int height = 1300;
   int pages = 10;
   int repeat = 3;
-  std::wstring word;   // empty: the first word of 4 letters or more in the document
-  std::wstring regex;  // empty: the word itself as a pattern
-  int makePages = 0;   // --make-text-pdf: pages of the document to write
+  std::wstring word;       // empty: the first word of 4 letters or more in the document
+  std::wstring regex;      // empty: the word itself as a pattern
+  int makePages = 0;       // --make-text-pdf: pages of the document to write
+  bool makeFonts = false;  // --make-fonts-pdf
 };
 
 const wchar_t kUsage[] =
     L"usage: brimvale-bench FILE.pdf [--width W --height H] [--pages N] [--repeat R] "
     L"[--word WORD] [--regex PATTERN]\n"
-    L"       brimvale-bench OUT.pdf --make-text-pdf PAGES\n";
+    L"       brimvale-bench OUT.pdf --make-text-pdf PAGES | --make-fonts-pdf\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -68,6 +71,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
     } else if (arg == L"--regex") {
       if (i + 1 >= argc) return false;
       options->regex = argv[++i];
+    } else if (arg == L"--make-fonts-pdf") {
+      options->makeFonts = true;
     } else if (arg == L"--make-text-pdf") {
       if (!number(&options->makePages)) return false;
     } else if (arg.starts_with(L"--") || !options->file.empty()) {
@@ -191,9 +196,8 @@ void PrintPageLoads(const std::wstring& path) {
   const std::string utf8 = Utf8(path);
   // One untimed pass first: what the engine does once per process (its
   // font list, for one) is not what either way of reading is charged for.
-  TimePageLoads([&] {
-    return FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr);
-  });
+  TimePageLoads(
+      [&] { return FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr); });
   const PageLoadTimes file =
       TimePageLoads([&] { return FPDF_LoadDocument(utf8.c_str(), nullptr); });
   const PageLoadTimes memory = TimePageLoads(
@@ -220,6 +224,9 @@ int Run(const Options& options) {
   config.version = 2;
   double start = NowMs();
   FPDF_InitLibraryWithConfig(&config);
+  // The engine set up as the program sets it up.
+  FPDF_SYSFONTINFO* systemFonts = FPDF_GetDefaultSystemFontInfo();
+  if (systemFonts) FPDF_SetSystemFontInfo(systemFonts);
   std::printf("engine start: %.1f ms\n", NowMs() - start);
 
   start = NowMs();
@@ -228,6 +235,7 @@ int Run(const Options& options) {
   if (!document) {
     std::printf("load failed: error %lu\n", FPDF_GetLastError());
     FPDF_DestroyLibrary();
+    FPDF_FreeDefaultSystemFontInfo(systemFonts);
     return 1;
   }
   const int page_count = FPDF_GetPageCount(document);
@@ -314,71 +322,8 @@ int Run(const Options& options) {
   FPDF_CloseDocument(document);
   PrintMemory();
   FPDF_DestroyLibrary();
+  FPDF_FreeDefaultSystemFontInfo(systemFonts);
   return 0;
-}
-
-// Writes a document of pages Letter pages of running text in Times-Roman,
-// 48 lines a page, every page using the one font object, as real documents
-// do. Written as PDF text with its cross-reference table, into a temporary
-// file that then replaces path.
-int MakeTextPdf(const std::wstring& path, int pages) {
-  const char* words[] = {"harbour", "lighthouse", "the",  "keeper", "walked", "along",   "a",
-                         "shore",   "of",         "grey", "stones", "and",    "morning", "tide"};
-  // Objects: 1 catalog, 2 page tree, 3 font, then a page and its content
-  // for each page.
-  std::string pdf = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
-  std::vector<size_t> offsets;
-  auto object = [&](const std::string& body) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
-  object("<< /Type /Catalog /Pages 2 0 R >>");
-  std::string kids;
-  for (int p = 0; p < pages; ++p) kids += std::to_string(4 + 2 * p) + " 0 R ";
-  object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-  object("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
-  unsigned seed = 12345;
-  for (int p = 0; p < pages; ++p) {
-    std::string content = "BT /F1 10 Tf 14.5 TL 54 740 Td\n";
-    for (int line = 0; line < 48; ++line) {
-      std::string text;
-      while (text.size() < 90) {
-        seed = seed * 1103515245 + 12345;
-        text += words[(seed >> 16) % (sizeof(words) / sizeof(words[0]))];
-        text += ' ';
-      }
-      content += "(" + text + ") Tj T*\n";
-    }
-    content += "ET";
-    object(
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 "
-        "R >> >> /Contents " +
-        std::to_string(5 + 2 * p) + " 0 R >>");
-    object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-           "\nendstream");
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char entry[24];
-    std::snprintf(entry, sizeof(entry), "%010zu 00000 n \n", offset);
-    pdf += entry;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-
-  const std::wstring temporary = path + L".tmp";
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  bool saved = file != INVALID_HANDLE_VALUE &&
-               WriteFile(file, pdf.data(), static_cast<DWORD>(pdf.size()), &written, nullptr) &&
-               written == pdf.size();
-  if (file != INVALID_HANDLE_VALUE) saved = CloseHandle(file) && saved;
-  saved = saved && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
-  if (!saved) DeleteFileW(temporary.c_str());
-  std::printf("wrote %d pages: %s\n", pages, saved ? "ok" : "failed");
-  return saved ? 0 : 1;
 }
 
 }  // namespace
@@ -389,6 +334,11 @@ int wmain(int argc, wchar_t** argv) {
     std::fputws(kUsage, stderr);
     return 2;
   }
-  if (options.makePages > 0) return MakeTextPdf(options.file, options.makePages);
+  if (options.makePages > 0 || options.makeFonts) {
+    const bool saved = WriteFileReplacing(
+        options.file, options.makeFonts ? SystemFontsPdf() : TextPdf(options.makePages));
+    std::printf("wrote %ls: %s\n", options.file.c_str(), saved ? "ok" : "failed");
+    return saved ? 0 : 1;
+  }
   return Run(options);
 }

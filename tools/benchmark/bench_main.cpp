@@ -209,6 +209,45 @@ void PrintPageLoads(const std::wstring& path) {
               file.texts, memory.texts, memory.texts > 0 ? file.texts / memory.texts : 0);
 }
 
+// Renders the pane's page with the engine alone, into a bitmap of its own,
+// at the pane's bitmap size; ms.
+double EngineOnlyRender(int pane) {
+  const PaneState& state = g_app.panes[pane];
+  const double start = NowMs();
+  FPDF_BITMAP bitmap = FPDFBitmap_Create(state.bitmapWidth, state.bitmapHeight, 0);
+  if (!bitmap) return 0;
+  FPDFBitmap_FillRect(bitmap, 0, 0, state.bitmapWidth, state.bitmapHeight, 0xFFFFFFFF);
+  FPDF_RenderPageBitmap(bitmap, state.pdfPage, 0, 0, state.bitmapWidth, state.bitmapHeight, 0,
+                        FPDF_ANNOT | FPDF_LCD_TEXT);
+  FPDFBitmap_Destroy(bitmap);
+  return NowMs() - start;
+}
+
+// A zoom step on the first page through the program's own ZoomInStep,
+// beside the engine alone rendering the page at the size the step gives.
+// The first step meets a size the engine has not drawn text at before;
+// the step again, after stepping back out, finds it drawn once.
+void PrintZoomStep(float fitZoom) {
+  LoadPanePage(0, 0);
+  if (!g_app.panes[0].pdfPage) return;
+  g_app.panes[0].zoom = fitZoom;
+  RenderPanePage(0);
+  const int fromWidth = g_app.panes[0].bitmapWidth, fromHeight = g_app.panes[0].bitmapHeight;
+  double start = NowMs();
+  ZoomInStep(0);
+  const double first = NowMs() - start;
+  const double engine = EngineOnlyRender(0);
+  const int width = g_app.panes[0].bitmapWidth, height = g_app.panes[0].bitmapHeight;
+  ZoomOutStep(0);
+  start = NowMs();
+  ZoomInStep(0);
+  const double again = NowMs() - start;
+  std::printf(
+      "zoom step %dx%d -> %dx%d: program %.1f ms first, %.1f ms again; engine alone at that "
+      "size %.1f ms, ratio %.2f (goal 1.20)\n",
+      fromWidth, fromHeight, width, height, first, again, engine, engine > 0 ? again / engine : 0);
+}
+
 void PrintMemory() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof(counters);
@@ -277,6 +316,13 @@ int Run(const Options& options) {
     // "first" includes loading the page, which is also shown on its own.
     std::printf("render page %d %dx%d: first %.1f ms, warm %.1f ms (page load %.1f ms)\n", i + 1,
                 width, height, first, warm_ms, page_load);
+  }
+  if (pages > 0) {
+    double page_width = 0, page_height = 0;
+    LoadPanePage(0, 0);
+    GetDisplayedPageSize(0, &page_width, &page_height);
+    PrintZoomStep(
+        static_cast<float>(std::min(options.width / page_width, options.height / page_height)));
   }
   ReleasePaneBitmap(0);
   ClosePanePage(0);

@@ -35,15 +35,16 @@ struct Options {
   int height = 1300;
   int pages = 10;
   int repeat = 3;
-  std::wstring word;       // empty: the first word of 4 letters or more in the document
-  std::wstring regex;      // empty: the word itself as a pattern
-  int makePages = 0;       // --make-text-pdf: pages of the document to write
-  bool makeFonts = false;  // --make-fonts-pdf
+  std::wstring word;          // empty: the first word of 4 letters or more in the document
+  std::wstring regex;         // empty: the word itself as a pattern
+  std::wstring pathological;  // --pathological: the first plain search, then this pattern
+  int makePages = 0;          // --make-text-pdf: pages of the document to write
+  bool makeFonts = false;     // --make-fonts-pdf
 };
 
 const wchar_t kUsage[] =
     L"usage: brimvale-bench FILE.pdf [--width W --height H] [--pages N] [--repeat R] "
-    L"[--word WORD] [--regex PATTERN]\n"
+    L"[--word WORD] [--regex PATTERN] [--pathological PATTERN]\n"
     L"       brimvale-bench OUT.pdf --make-text-pdf PAGES | --make-fonts-pdf\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
@@ -71,6 +72,9 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
     } else if (arg == L"--regex") {
       if (i + 1 >= argc) return false;
       options->regex = argv[++i];
+    } else if (arg == L"--pathological") {
+      if (i + 1 >= argc) return false;
+      options->pathological = argv[++i];
     } else if (arg == L"--make-fonts-pdf") {
       options->makeFonts = true;
     } else if (arg == L"--make-text-pdf") {
@@ -348,15 +352,37 @@ int Run(const Options& options) {
     UiSeamHandler* previous = SetUiSeamHandler(&quiet);
     const std::wstring plain(word.begin(), word.end());
     const std::wstring pattern = options.regex.empty() ? plain : options.regex;
-    for (bool regex : {false, true}) {
-      g_app.regexMode = regex;
+    // What a user does in the find bar: the first search of the document,
+    // Enter again, an option toggled, then regular expressions.
+    struct Step {
+      const char* what;
+      const std::wstring* query;
+      bool regex;
+      bool matchCase;
+    };
+    std::vector<Step> steps = {{"plain, first", &plain, false, false},
+                               {"plain, again", &plain, false, false},
+                               {"plain, match case", &plain, false, true},
+                               {"regex", &pattern, true, false},
+                               {"regex, again", &pattern, true, false}};
+    if (!options.pathological.empty())
+      steps = {{"plain, first", &plain, false, false},
+               {"regex, pathological", &options.pathological, true, false}};
+    double plainMs = 0;
+    for (const Step& step : steps) {
+      g_app.regexMode = step.regex;
+      g_app.matchCase = step.matchCase;
       start = NowMs();
-      SearchWholeDocument(regex ? pattern : plain);
+      SearchWholeDocument(*step.query);
       const double ms = NowMs() - start;
-      std::printf("search %s \"%s\" in %d pages: %zu hits%s, %.1f ms\n", regex ? "regex" : "plain",
-                  Utf8(regex ? pattern : plain).c_str(), page_count, g_app.searchHits.size(),
-                  g_app.hitsTruncated ? " (hit limit)" : "", ms);
+      if (plainMs == 0) plainMs = ms;
+      std::printf("search %s \"%s\" in %d pages: %zu hits%s%s, %.1f ms, %.2f x the first plain\n",
+                  step.what, Utf8(*step.query).c_str(), page_count, g_app.searchHits.size(),
+                  g_app.hitsTruncated ? " (hit limit)" : "",
+                  g_app.regexError ? " (pattern refused)" : "", ms, plainMs > 0 ? ms / plainMs : 0);
     }
+    g_app.regexMode = false;
+    g_app.matchCase = false;
     ClearFindResults();
     SetUiSeamHandler(previous);
     ReleasePaneBitmap(0);

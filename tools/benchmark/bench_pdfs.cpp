@@ -49,7 +49,9 @@ std::string TextPdf(int pages) {
   for (int p = 0; p < pages; ++p) {
     std::string content = "BT /F1 10 Tf 14.5 TL 54 740 Td\n";
     for (int line = 0; line < 48; ++line) {
-      std::string text;
+      // A rare word, so that a search for it reads the whole document
+      // rather than stopping at the hit limit.
+      std::string text = p % 10 == 0 && line == 24 ? "beacon " : "";
       while (text.size() < 90) {
         seed = seed * 1103515245 + 12345;
         text += words[(seed >> 16) % (sizeof(words) / sizeof(words[0]))];

@@ -5,7 +5,8 @@
 #include <string>
 
 // pages Letter pages of running text in Times-Roman, 48 lines a page, every
-// page using the one font object, as real documents do.
+// page using the one font object, as real documents do. "beacon" is on
+// every tenth page, once.
 std::string TextPdf(int pages);
 
 // One page of text in TrueType fonts the document names without embedding

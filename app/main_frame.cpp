@@ -283,20 +283,42 @@ void RelayoutMainWindow() {
   RefitPanes();
 }
 
+// Sets a part's text only when it differs from what the part shows: each
+// set repaints the bar.
+static void SetStatusText(int part, const wchar_t* text) {
+  wchar_t shown[128] = {};
+  const LRESULT length = SendMessageW(g_app.statusBar, SB_GETTEXTLENGTHW, part, 0);
+  if (LOWORD(length) < 128) {
+    SendMessageW(g_app.statusBar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(shown));
+    if (wcscmp(shown, text) == 0) return;
+  }
+  SendMessageW(g_app.statusBar, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(text));
+}
+
 void UpdateStatusBar() {
   if (!g_app.statusBar) return;
   RECT client;
   GetClientRect(g_app.statusBar, &client);
   int w = client.right;
-  int parts[4] = {88, 238, w - 220 > 318 ? w - 220 : 318, -1};
-  SendMessageW(g_app.statusBar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
+  // Laying the parts out and moving the slider each repaint the bar: only
+  // when its size changed (a zoom step comes here each time).
+  static HWND laidOutBar = nullptr;
+  static SIZE laidOutSize = {-1, -1};
+  const bool sized =
+      laidOutBar != g_app.statusBar || laidOutSize.cx != w || laidOutSize.cy != client.bottom;
+  laidOutBar = g_app.statusBar;
+  laidOutSize = {w, client.bottom};
+  if (sized) {
+    int parts[4] = {88, 238, w - 220 > 318 ? w - 220 : 318, -1};
+    SendMessageW(g_app.statusBar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
+  }
   const PaneState& active = g_app.panes[g_app.activePane];
   wchar_t text[96];
   swprintf(text, 96, L"  Zoom: %d%%", static_cast<int>(active.zoom * 100.0f + 0.5f));
-  SendMessageW(g_app.statusBar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text));
-  SendMessageW(g_app.statusBar, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(L""));
+  SetStatusText(0, text);
+  SetStatusText(1, L"");
   if (g_app.zoomSlider) {
-    MoveWindow(g_app.zoomSlider, 90, 2, 146, GetStatusBarHeight() - 4, TRUE);
+    if (sized) MoveWindow(g_app.zoomSlider, 90, 2, 146, GetStatusBarHeight() - 4, TRUE);
     bool enabled = active.pdfPage != nullptr;
     EnableWindow(g_app.zoomSlider, enabled);
     if (enabled) {
@@ -323,7 +345,7 @@ void UpdateStatusBar() {
         break;
     }
   }
-  SendMessageW(g_app.statusBar, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(text));
+  SetStatusText(2, text);
 }
 
 void UpdateWindowTitle() {

@@ -109,14 +109,22 @@ int wmain(int argc, wchar_t** argv) {
                 paintMs);
   }
   if (paintMs && !minimal) {
+    // The program goes on starting up after its first paint; a message sent
+    // before it is idle waits for that, which is no part of a zoom step.
+    WaitForInputIdle(process.hProcess, 10000);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(search.frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
     // A zoom step renders the page again inside the command; the repaint
-    // then copies the new bitmap.
-    double zoomStart = NowMs();
-    SendMessageW(search.frame, WM_COMMAND, IDM_VIEW_ZOOM_IN, 0);
-    double rendered = NowMs() - zoomStart;
-    RedrawWindow(search.frame, nullptr, nullptr, RDW_UPDATENOW);
-    std::printf("zoom in: re-render %.1f ms, with repaint %.1f ms\n", rendered,
-                NowMs() - zoomStart);
+    // then copies the new bitmap. The first step meets a text size not
+    // drawn before; the second step the next one.
+    for (int step = 1; step <= 2; ++step) {
+      double zoomStart = NowMs();
+      SendMessageW(search.frame, WM_COMMAND, IDM_VIEW_ZOOM_IN, 0);
+      double rendered = NowMs() - zoomStart;
+      RedrawWindow(search.frame, nullptr, nullptr, RDW_UPDATENOW);
+      std::printf("zoom in, step %d: re-render %.1f ms, with repaint %.1f ms\n", step, rendered,
+                  NowMs() - zoomStart);
+    }
   }
   if (paintMs) PostMessageW(search.frame, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0)

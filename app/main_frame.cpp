@@ -24,6 +24,7 @@
 #include "document/open_document.h"
 #include "document/save_document.h"
 #include "fpdfview.h"
+#include "print/print_job.h"
 #include "settings/settings_file.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
@@ -171,6 +172,7 @@ void OnClose(HWND frame) {
 
 void OnDestroy() {
   SaveAllSettings();
+  StopPrintJob();
   if (g_app.panelHeaderFont) DeleteObject(g_app.panelHeaderFont);
   g_app.panelHeaderFont = nullptr;
   CloseAllDocuments();
@@ -430,6 +432,8 @@ void PaintMainFrame(HWND frame) {
   EndPaint(frame, &ps);
 }
 
+static_assert(WM_APP_PRINT_DONE == kPrintDoneMessage, "the print job posts the frame's message");
+
 LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
@@ -448,6 +452,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_APP_PRINT_DONE:
+      OnPrintDone(wParam);
+      return 0;
     case WM_COPYDATA:
       return OnCopyData(window, reinterpret_cast<HWND>(wParam),
                         reinterpret_cast<const COPYDATASTRUCT*>(lParam));

@@ -15,6 +15,7 @@
 #include "document/page_operations.h"
 #include "document/page_rotations.h"
 #include "document/save_document.h"
+#include "print/print_job.h"
 #include "settings/settings.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
@@ -96,6 +97,8 @@ void BuildFileMenu(HMENU file) {
   Separator(file);
   Append(file, IDM_FILE_SAVE, L"&Save\tCtrl+S");
   Append(file, IDM_FILE_SAVE_AS, L"Save &As...\tCtrl+Shift+S");
+  Separator(file);
+  Append(file, IDM_FILE_PRINT, L"&Print...\tCtrl+P");
   Separator(file);
   Append(file, IDM_FILE_CLOSE, L"&Close\tCtrl+W");
   Separator(file);
@@ -300,6 +303,9 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_FILE_SAVE_AS:
       SaveActiveDocumentAs();
+      break;
+    case IDM_FILE_PRINT:
+      PrintActiveDocument();
       break;
     case IDM_EDIT_DISCARD_CHANGES:
       DiscardActiveDocumentChanges();

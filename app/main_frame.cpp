@@ -33,6 +33,7 @@
 #include "document/save_document.h"
 #include "fpdf_sysfontinfo.h"
 #include "fpdfview.h"
+#include "print/print_job.h"
 #include "settings/settings_file.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
@@ -203,6 +204,7 @@ void OnClose(HWND frame) {
 
 void OnDestroy() {
   SaveAllSettings();
+  StopPrintJob();
   if (g_app.panelHeaderFont) DeleteObject(g_app.panelHeaderFont);
   g_app.panelHeaderFont = nullptr;
   CloseAllDocuments();
@@ -559,6 +561,8 @@ void PaintMainFrame(HWND frame) {
   EndPaint(frame, &ps);
 }
 
+static_assert(WM_APP_PRINT_DONE == kPrintDoneMessage, "the print job posts the frame's message");
+
 LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (DeferWhileModal(window, message, wParam, lParam)) return 0;
   switch (message) {
@@ -578,6 +582,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_APP_PRINT_DONE:
+      OnPrintDone(wParam);
+      return 0;
     case WM_COPYDATA:
       return OnCopyData(window, reinterpret_cast<HWND>(wParam),
                         reinterpret_cast<const COPYDATASTRUCT*>(lParam));

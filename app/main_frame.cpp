@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/frame_drags.h"
@@ -21,6 +22,7 @@
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
+#include "document/modal_loop.h"
 #include "document/open_document.h"
 #include "document/save_document.h"
 #include "fpdfview.h"
@@ -183,14 +185,53 @@ void OnDestroy() {
   PostQuitMessage(0);
 }
 
+// Hand-offs received while a modal loop of ours ran, opened after it ends.
+std::vector<std::wstring> g_queuedHandOffs;
+constexpr size_t kMaxQueuedHandOffs = 16;
+
 LRESULT OnCopyData(HWND frame, HWND sender, const COPYDATASTRUCT* data) {
   std::wstring path;
   // Only our own instances hand over paths.
   if (!DecodeHandOff(data, &path) || !IsWindowOfOwnExecutable(sender)) return TRUE;
+  if (ModalLoopRunning()) {
+    if (g_queuedHandOffs.size() < kMaxQueuedHandOffs) g_queuedHandOffs.push_back(path);
+    return TRUE;
+  }
   if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
   SetForegroundWindow(frame);
   OpenDocumentInPane(path.c_str(), g_app.activePane, kRegisterOrdinary, true, nullptr);
   return TRUE;
+}
+
+void OpenQueuedHandOffs(HWND frame) {
+  if (ModalLoopRunning()) return;
+  std::vector<std::wstring> paths;
+  paths.swap(g_queuedHandOffs);
+  for (const std::wstring& path : paths) {
+    if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
+    SetForegroundWindow(frame);
+    OpenDocumentInPane(path.c_str(), g_app.activePane, kRegisterOrdinary, true, nullptr);
+  }
+}
+
+// While a modal loop of ours runs, a message that would start work is put
+// back into the queue, where the loop holds it until it ends; input sent
+// from elsewhere is dropped as the loop drops posted input. True when the
+// message was taken care of so.
+bool DeferWhileModal(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!ModalLoopRunning()) return false;
+  switch (message) {
+    case WM_COMMAND:
+    case WM_CLOSE:
+    case WM_DROPFILES:
+      PostMessageW(frame, message, wParam, lParam);
+      return true;
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE) CancelModalLoops();
+      return true;
+  }
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_HSCROLL;
 }
 
 void OnLeftButtonDown(HWND frame, WPARAM keys, int x, int y) {
@@ -431,6 +472,7 @@ void PaintMainFrame(HWND frame) {
 }
 
 LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (DeferWhileModal(window, message, wParam, lParam)) return 0;
   switch (message) {
     case WM_CREATE:
       return OnCreate(window);
@@ -453,6 +495,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
                         reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_COMMAND:
       OnCommand(window, LOWORD(wParam));
+      return 0;
+    case WM_APP_MODAL_LOOP_ENDED:
+      OpenQueuedHandOffs(window);
       return 0;
     case WM_INITMENUPOPUP:
       OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));

@@ -77,6 +77,7 @@ void ConstructAppState(AppState& state) {
   state.findBarFont = nullptr;
   state.regexMode = false;
   state.regexError = false;
+  state.regexTooComplex = false;
   state.findQuery.clear();
   state.searchHits.clear();
   state.currentHit = -1;

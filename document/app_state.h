@@ -182,7 +182,8 @@ struct AppState {
   HWND findControls[kFindControlCount] = {};
   HFONT findBarFont = nullptr;
   bool regexMode = false;
-  bool regexError = false;  // the last pattern failed to compile or search
+  bool regexError = false;       // the last pattern failed to compile or search
+  bool regexTooComplex = false;  // that failure was the matcher's limit on a valid pattern
   std::wstring findQuery;
   std::vector<SearchHit> searchHits;
   int32_t currentHit = -1;  // -1 = none

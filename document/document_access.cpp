@@ -12,6 +12,7 @@
 #include "app/ui_seam.h"
 #include "document/app_state.h"
 #include "document/file_names.h"
+#include "document/page_text.h"
 #include "document/path_keys.h"
 #include "fpdf_text.h"
 
@@ -143,6 +144,12 @@ void ClosePanePage(int pane) {
   state.pdfPage = nullptr;
 }
 
+void CloseEngineDocument(FPDF_DOCUMENT document) {
+  if (!document) return;
+  DropPageTexts(document);
+  FPDF_CloseDocument(document);
+}
+
 void ReleasePaneBitmap(int pane) {
   PaneState& state = g_app.panes[pane];
   if (state.bitmap) DeleteObject(state.bitmap);
@@ -153,7 +160,7 @@ void ReleasePaneBitmap(int pane) {
 
 void EmptyPaneSlot(int pane) {
   PaneState& state = g_app.panes[pane];
-  if (state.document) FPDF_CloseDocument(state.document);
+  CloseEngineDocument(state.document);
   state.document = nullptr;
   state.pageCount = 0;
   state.path[0] = L'\0';
@@ -162,7 +169,7 @@ void EmptyPaneSlot(int pane) {
 }
 
 void EmptySharedSlot() {
-  if (g_app.document) FPDF_CloseDocument(g_app.document);
+  CloseEngineDocument(g_app.document);
   g_app.document = nullptr;
   g_app.pageCount = 0;
   g_app.path[0] = L'\0';
@@ -191,7 +198,7 @@ SlotFields PaneSlot(int pane) {
 }
 
 void MoveSlot(SlotFields from, SlotFields to) {
-  if (to.document && to.document != from.document) FPDF_CloseDocument(to.document);
+  if (to.document != from.document) CloseEngineDocument(to.document);
   to.document = from.document;
   to.pageCount = from.pageCount;
   wcsncpy(to.path, from.path, MAX_PATH - 1);

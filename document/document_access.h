@@ -26,8 +26,12 @@ bool* GetPaneModifiedFlag(int pane);
 // memory first (kept in g_viewerDocumentBuffers) and keeps no handle on the
 // file. Returns null when the file cannot be opened or parsed; shows
 // nothing (the caller reports with ReportPdfOpenError). The caller closes
-// the document with FPDF_CloseDocument.
+// the document with CloseEngineDocument.
 FPDF_DOCUMENT LoadPdfDocument(const wchar_t* path);
+
+// Closes a document of a slot (null: nothing), forgetting its kept page
+// texts first: the engine may hand the same handle to the next document.
+void CloseEngineDocument(FPDF_DOCUMENT document);
 
 // Tells the user, owned by g_app.mainWindow, the engine's last error.
 void ReportPdfOpenError();

@@ -147,7 +147,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
     PaneState& state = g_app.panes[pane];
     ReleasePaneView(pane);
     DropSearchHitsOfDocument(state.document);
-    if (state.document) FPDF_CloseDocument(state.document);
+    CloseEngineDocument(state.document);
     state.document = reloaded;
     state.pageCount = reloaded ? FPDF_GetPageCount(reloaded) : 0;
     if (!reloaded) {
@@ -160,7 +160,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
     ReleasePaneView(0);
     ReleasePaneView(1);
     DropSearchHitsOfDocument(g_app.document);
-    if (g_app.document) FPDF_CloseDocument(g_app.document);
+    CloseEngineDocument(g_app.document);
     g_app.document = reloaded;
     g_app.pageCount = reloaded ? FPDF_GetPageCount(reloaded) : 0;
     if (!reloaded) {
@@ -452,7 +452,7 @@ void CloseAllDocuments() {
   ClearFindResults();
   ClearTextSelection();
   for (int pane = 0; pane < 2; ++pane) ClosePaneSlot(pane);
-  if (g_app.document) FPDF_CloseDocument(g_app.document);
+  CloseEngineDocument(g_app.document);
   g_app.document = nullptr;
   g_app.pageCount = 0;
   g_app.path[0] = L'\0';

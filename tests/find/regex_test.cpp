@@ -1,16 +1,15 @@
-// Regular expressions: compile errors, empty matches, the match limit, and
-// patterns whose matching would recurse past any stack or backtrack for
-// ever. None may end the program; each ends with a correct result or the
-// bad-pattern state.
+// Regular expressions: compile errors, empty matches, the match limit, the
+// right answer on long pages for patterns with a linear-time answer, and the
+// "too complex" end for patterns that would backtrack for ever.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "document/app_state.h"
+#include "document/page_text.h"
 #include "find/find_fixture.h"
 #include "fpdf_text.h"
 #include "open_view/open_view_fixture.h"
@@ -21,12 +20,19 @@ namespace {
 
 using find_test::FindTest;
 
-constexpr size_t kLongRun = 200000;
+constexpr size_t kLongRun = 1000000;
 
-std::wregex Compiled(const std::wstring& pattern) {
-  std::wregex regex;
-  EXPECT_TRUE(CompileSearchRegex(pattern, regex));
+SearchRegex Compiled(const std::wstring& pattern) {
+  SearchRegex regex;
+  EXPECT_TRUE(CompileSearchRegex(pattern, regex)) << pattern;
   return regex;
+}
+
+// unit repeated while the text stays within length characters.
+std::wstring Repeated(const std::wstring& unit, size_t length) {
+  std::wstring text;
+  while (text.size() + unit.size() <= length) text += unit;
+  return text;
 }
 
 std::vector<std::pair<int, int>> Pairs(const std::vector<RegexMatch>& matches) {
@@ -43,9 +49,10 @@ TEST_P(BadPattern, GivesTheBadPatternStateWithoutMessage) {
   open_view_test::UiRecorder ui;
   Show(find_test::PagesPdf({"cat (cat) [cat]", "cat"}));
   g_app.regexMode = true;
-  std::wregex regex;
+  SearchRegex regex;
   EXPECT_FALSE(CompileSearchRegex(GetParam(), regex));
   EXPECT_TRUE(g_app.regexError);
+  EXPECT_FALSE(g_app.regexTooComplex);
 
   for (bool whole : {false, true}) {
     SCOPED_TRACE(whole ? "whole document" : "pages on screen");
@@ -69,12 +76,12 @@ TEST_P(BadPattern, GivesTheBadPatternStateWithoutMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Patterns, BadPattern,
                          ::testing::Values(L"(", L"(cat", L"cat)", L"[a", L"a{2,1}", L"*", L"+a",
-                                           L"\\", L"(?<name>a)", L"a{1,2"));
+                                           L"\\"));
 
 TEST_F(FindTest, AnEmptyExpressionObjectAfterAFailedCompile) {
-  std::wregex regex = Compiled(L"cat");
+  SearchRegex regex = Compiled(L"cat");
   EXPECT_FALSE(CompileSearchRegex(L"(", regex));
-  EXPECT_EQ(regex.mark_count(), 0u);
+  EXPECT_TRUE(regex.empty());
   std::vector<RegexMatch> matches;
   EXPECT_EQ(FindRegexInText(L"cat", regex, kUnlimitedMatches, matches), RegexOutcome::kComplete);
   EXPECT_TRUE(matches.empty());
@@ -98,7 +105,7 @@ TEST(FindRegexInText, AfterAnEmptyMatchTheSearchMovesOn) {
 }
 
 TEST(FindRegexInText, RoomLimitsTheMatches) {
-  const std::wregex regex = Compiled(L"a");
+  const SearchRegex regex = Compiled(L"a");
   struct Case {
     size_t room;
     RegexOutcome outcome;
@@ -135,46 +142,92 @@ TEST_F(FindTest, RegexPageLimitCountsHitsAlreadyHeld) {
   EXPECT_EQ(hits.size(), 7u);
 }
 
-// --- Patterns that would exhaust the stack or the time ----------------------
-
-// Either the matcher gave up (failed) or its result is right.
-void ExpectFailedOr(RegexOutcome outcome, const std::vector<RegexMatch>& matches,
-                    const std::vector<std::pair<int, int>>& correct) {
-  if (outcome == RegexOutcome::kFailed) return;
-  EXPECT_EQ(outcome, RegexOutcome::kComplete);
-  EXPECT_EQ(Pairs(matches), correct);
+TEST(FindRegexInText, FollowsEcmaScriptLineRules) {
+  // '^' and '$' hold only at the ends of the text; '.' matches no line break.
+  struct Case {
+    const wchar_t* pattern;
+    std::vector<std::pair<int, int>> matches;
+  };
+  for (const Case& c :
+       {Case{L"^a.b$", {}}, Case{L"^a", {{0, 1}}}, Case{L"b$", {{7, 1}}}, Case{L"a.b", {{5, 3}}}}) {
+    std::vector<RegexMatch> matches;
+    EXPECT_EQ(FindRegexInText(L"a\nb\r\naxb", Compiled(c.pattern), kUnlimitedMatches, matches),
+              RegexOutcome::kComplete)
+        << c.pattern;
+    EXPECT_EQ(Pairs(matches), c.matches) << c.pattern;
+  }
 }
 
-struct HardCase {
+// --- Long pages and costly patterns ----------------------------------------
+
+struct LongCase {
   const wchar_t* pattern;
-  std::vector<std::pair<int, int>> correct;  // on kLongRun 'a's
+  const wchar_t* unit;  // the page: unit repeated up to kLongRun characters
+  size_t count;         // matches expected
+  std::pair<int, int> first;
+  std::pair<int, int> last;
 };
 
-class HardPattern : public ::testing::TestWithParam<HardCase> {};
+class LinearPattern : public ::testing::TestWithParam<LongCase> {};
 
-TEST_P(HardPattern, OnALongRunEndsWithoutCrash) {
-  const std::wstring text(kLongRun, L'a');
+TEST_P(LinearPattern, GivesTheRightAnswerOnAMillionCharacters) {
+  const LongCase& c = GetParam();
+  const std::wstring text = Repeated(c.unit, kLongRun);
   std::vector<RegexMatch> matches;
-  const RegexOutcome outcome =
-      FindRegexInText(text, Compiled(GetParam().pattern), kUnlimitedMatches, matches);
-  ExpectFailedOr(outcome, matches, GetParam().correct);
+  ASSERT_EQ(FindRegexInText(text, Compiled(c.pattern), kUnlimitedMatches, matches),
+            RegexOutcome::kComplete);
+  ASSERT_EQ(matches.size(), c.count);
+  if (c.count == 0) return;
+  EXPECT_EQ(Pairs({matches.front()})[0], c.first);
+  EXPECT_EQ(Pairs({matches.back()})[0], c.last);
 }
 
 const int kRun = static_cast<int>(kLongRun);
 
 INSTANTIATE_TEST_SUITE_P(
-    Patterns, HardPattern,
-    ::testing::Values(HardCase{L"(a|b)*c", {}}, HardCase{L"(a*)*b", {}}, HardCase{L"(a|aa)+b", {}},
-                      HardCase{L"(a+)+$", {{0, kRun}}}, HardCase{L"a+", {{0, kRun}}},
-                      HardCase{L"(?:a|b)+", {{0, kRun}}}, HardCase{L"^(a?){30}a{30}$", {}}));
+    Patterns, LinearPattern,
+    ::testing::Values(LongCase{L"a+", L"a", 1, {0, kRun}, {0, kRun}},
+                      LongCase{L"(?:a|b)+", L"a", 1, {0, kRun}, {0, kRun}},
+                      LongCase{L"(?:a|b)+", L"ab", 1, {0, kRun}, {0, kRun}},
+                      LongCase{L"(a+)+$", L"a", 1, {0, kRun}, {0, kRun}},
+                      LongCase{L"(a{1000}){1000}", L"a", 1, {0, kRun}, {0, kRun}},
+                      // "walking " 125000 times: every word a match.
+                      LongCase{L"\\w+ing", L"walking ", 125000, {0, 7}, {kRun - 8, 7}},
+                      // "555-1234 " 111111 times.
+                      LongCase{L"[0-9]{3}-[0-9]{4}", L"555-1234 ", 111111, {0, 8}, {999990, 8}},
+                      LongCase{L"^(a?){30}a{30}$", L"a", 0, {}, {}}));
 
-TEST(FindRegexInText, CatastrophicBacktrackingGivesUp) {
+class CostlyPattern : public ::testing::TestWithParam<const wchar_t*> {};
+
+// Each would try every split of the run before failing: the matcher's own
+// limit ends it, as too complex, not as a bad pattern.
+TEST_P(CostlyPattern, EndsTooComplexOnAMillionCharacters) {
+  const std::wstring text(kLongRun, L'a');
+  std::vector<RegexMatch> matches;
+  EXPECT_EQ(FindRegexInText(text, Compiled(GetParam()), kUnlimitedMatches, matches),
+            RegexOutcome::kTooCostly);
+  EXPECT_TRUE(matches.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, CostlyPattern,
+                         ::testing::Values(L"(a|b)*c", L"(a*)*b", L"(a|aa)+b"));
+
+TEST(FindRegexInText, CatastrophicBacktrackingEndsTooComplex) {
   // 2^40 ways to split the run before every attempt fails.
   const std::wstring text = std::wstring(40, L'x');
   std::vector<RegexMatch> matches;
-  const RegexOutcome outcome =
-      FindRegexInText(text, Compiled(L"(x+x+)+y"), kUnlimitedMatches, matches);
-  ExpectFailedOr(outcome, matches, {});
+  EXPECT_EQ(FindRegexInText(text, Compiled(L"(x+x+)+y"), kUnlimitedMatches, matches),
+            RegexOutcome::kTooCostly);
+  EXPECT_TRUE(matches.empty());
+}
+
+TEST(FindRegexInText, MatchesFoundBeforeTheLimitAreKept) {
+  // "ab" then a long run on which the second alternative backtracks.
+  const std::wstring text = L"ab " + std::wstring(kLongRun, L'a');
+  std::vector<RegexMatch> matches;
+  EXPECT_EQ(FindRegexInText(text, Compiled(L"ab|(a|b)*c"), kUnlimitedMatches, matches),
+            RegexOutcome::kTooCostly);
+  EXPECT_EQ(Pairs(matches), (std::vector<std::pair<int, int>>{{0, 2}}));
 }
 
 TEST(FindRegexInText, LongRunsOfSimpleMatchesAreComplete) {
@@ -186,60 +239,24 @@ TEST(FindRegexInText, LongRunsOfSimpleMatchesAreComplete) {
   EXPECT_EQ(matches.back().offset, kRun - 2);
 }
 
-TEST(FindRegexInText, ASharedAccountEndsTheSearch) {
-  const std::wregex regex = Compiled(L"a");
-  std::vector<RegexMatch> matches;
-  RegexWork work;
-  EXPECT_EQ(FindRegexInText(L"aaaa", regex, kUnlimitedMatches, matches, &work),
-            RegexOutcome::kComplete);
-  EXPECT_GT(work.steps, 0u);
-  EXPECT_EQ(work.allowance, kRegexBaseSteps + 4 * kRegexStepsPerChar);
-  // The earlier pages of a search spent its steps.
-  work.steps = work.allowance + 1000;
-  matches.clear();
-  EXPECT_EQ(FindRegexInText(L"aaaa", regex, kUnlimitedMatches, matches, &work),
-            RegexOutcome::kFailed);
-  EXPECT_TRUE(matches.empty());
-}
-
-TEST(CompileSearchRegex, HugePatternsEndWithoutCrash) {
+TEST_F(FindTest, HugePatterns) {
+  // Nesting past the compiler's limit does not compile.
   const std::wstring nested = std::wstring(20000, L'(') + L"a" + std::wstring(20000, L')');
+  SearchRegex regex;
+  EXPECT_FALSE(CompileSearchRegex(nested, regex));
+  EXPECT_TRUE(g_app.regexError);
+  EXPECT_TRUE(regex.empty());
+  // A long flat pattern compiles and matches itself.
+  g_app.regexError = false;
   const std::wstring flat(300000, L'a');
-  const std::wstring repeated = L"(a{1000}){1000}";
-  for (const std::wstring* pattern : {&nested, &flat, &repeated}) {
-    std::wregex regex;
-    const bool compiled = CompileSearchRegex(*pattern, regex);
-    if (!compiled) {
-      EXPECT_TRUE(g_app.regexError);
-      g_app.regexError = false;
-    }
-  }
+  ASSERT_TRUE(CompileSearchRegex(flat, regex));
+  std::vector<RegexMatch> matches;
+  EXPECT_EQ(FindRegexInText(flat + L"b" + flat, regex, kUnlimitedMatches, matches),
+            RegexOutcome::kComplete);
+  EXPECT_EQ(Pairs(matches), (std::vector<std::pair<int, int>>{{0, 300000}, {300001, 300000}}));
 }
 
-volatile int g_sink = 0;
-volatile bool g_deeper = true;  // never cleared: the recursion only looks bounded
-
-// Recurses until the stack is gone.
-int Bottomless(int depth) {
-  volatile char frame[256];
-  frame[0] = static_cast<char>(depth);
-  frame[255] = 1;
-  if (!g_deeper) return depth;
-  return Bottomless(depth + 1) + frame[0] + frame[255];
-}
-
-void OverflowBody(void*) { g_sink = Bottomless(0); }
-void NormalBody(void* flag) { *static_cast<bool*>(flag) = true; }
-
-TEST(RunOnRegexStack, AStackOverflowIsAFailureNotACrash) {
-  EXPECT_FALSE(RunOnRegexStack(OverflowBody, nullptr));
-  EXPECT_FALSE(RunOnRegexStack(OverflowBody, nullptr));
-  bool ran = false;
-  EXPECT_TRUE(RunOnRegexStack(NormalBody, &ran));
-  EXPECT_TRUE(ran);
-}
-
-// A page of 200000 'a' characters in one text object.
+// A page of kLongRun 'a' characters in one text object.
 class LongPage : public FindTest {
  protected:
   void ShowLongPage() {
@@ -262,22 +279,28 @@ class LongPage : public FindTest {
   }
 };
 
-TEST_F(LongPage, PathologicalPatternsEndInBadPatternOrTheRightResult) {
+TEST_F(LongPage, CostlyPatternsEndTooComplex) {
   open_view_test::UiRecorder ui;
   ShowLongPage();
   g_app.regexMode = true;
   for (const wchar_t* pattern : {L"(a|b)*c", L"(a*)*b"}) {
     for (bool whole : {false, true}) {
+      SCOPED_TRACE(whole ? "whole document" : "pages on screen");
       if (whole)
         SearchWholeDocument(pattern);
       else
         SearchVisiblePages(pattern);
       EXPECT_TRUE(g_app.searchHits.empty());
-      EXPECT_EQ(FindResultLabelText(), g_app.regexError ? L"Bad pattern"
-                                       : whole          ? L"No results"
-                                                        : L"0 on page");
+      EXPECT_TRUE(g_app.regexTooComplex);
+      EXPECT_EQ(FindResultLabelText(), L"Too complex");
     }
   }
+  EXPECT_TRUE(ui.messages.empty());
+  // A good pattern afterwards leaves the state.
+  SearchWholeDocument(L"a+");
+  EXPECT_FALSE(g_app.regexError);
+  EXPECT_FALSE(g_app.regexTooComplex);
+  EXPECT_EQ(FindResultLabelText(), L"1 of 1");
 }
 
 TEST_F(LongPage, ALongMatchIsFound) {
@@ -285,11 +308,13 @@ TEST_F(LongPage, ALongMatchIsFound) {
   ui.defaultAnswer = IDOK;
   ShowLongPage();
   g_app.regexMode = true;
-  SearchWholeDocument(L"a+");
-  ASSERT_FALSE(g_app.regexError);
-  ASSERT_EQ(g_app.searchHits.size(), 1u);
-  EXPECT_EQ(g_app.searchHits[0].firstChar, 0);
-  EXPECT_EQ(g_app.searchHits[0].charCount, kRun);
+  for (const wchar_t* pattern : {L"a+", L"(?:a|b)+"}) {
+    SearchWholeDocument(pattern);
+    ASSERT_FALSE(g_app.regexError) << pattern;
+    ASSERT_EQ(g_app.searchHits.size(), 1u) << pattern;
+    EXPECT_EQ(g_app.searchHits[0].firstChar, 0);
+    EXPECT_EQ(g_app.searchHits[0].charCount, kRun);
+  }
   // Every 'a' is a hit: the limit applies as to plain search.
   SearchWholeDocument(L"a");
   EXPECT_EQ(g_app.searchHits.size(), 1000u);

@@ -15,6 +15,7 @@
 #include "app/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
+#include "document/page_text.h"
 #include "settings/settings.h"
 #include "support/engine_env.h"
 #include "view/pane_geometry.h"
@@ -33,8 +34,9 @@ inline void ResetAppState() {
   for (int i = 0; i < 3; ++i) {
     bool seen = false;
     for (int j = 0; j < i; ++j) seen = seen || documents[j] == documents[i];
-    if (documents[i] && !seen) FPDF_CloseDocument(documents[i]);
+    if (!seen) CloseEngineDocument(documents[i]);
   }
+  DropAllPageTexts();
   ConstructAppState(g_app);
   g_bookModeSavedView = BookModeSavedView();
   g_settings = Settings();

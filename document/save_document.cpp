@@ -9,6 +9,7 @@
 #include "app/main_frame.h"
 #include "app/ui_seam.h"
 #include "document/app_state.h"
+#include "document/binder_links.h"
 #include "document/close_prompt.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
@@ -459,6 +460,7 @@ void CloseAllDocuments() {
   g_app.pageRotations.clear();
   g_app.modified = false;
   g_app.selectedItem = SelectedItem();
+  g_documentBinders.clear();
   UpdateWindowTitle();
   UpdateStatusBar();
   RepaintFrame(true);
@@ -487,6 +489,7 @@ void CloseDocumentByPath(const wchar_t* path) {
     const PaneState& state = g_app.panes[pane];
     if (state.document && PathsEqualIgnoreCase(state.path, closing.c_str())) ClosePaneSlot(pane);
   }
+  ForgetDocumentBinder(closing.c_str());
   UpdateWindowTitle();
   UpdateStatusBar();
   RepaintFrame(true);

@@ -5,6 +5,10 @@
 #include <iterator>
 
 #include "binders/binder_list.h"
+#include "binders/binder_setup.h"
+#include "document/binder_links.h"
+#include "document/internet_zone.h"
+#include "open_view/open_view_fixture.h"
 #include "binders/binder_records.h"
 #include "document/app_state.h"
 #include "settings/settings.h"
@@ -16,9 +20,14 @@ void ResetBinderState() {
   g_binderLibrary.clear();
   g_binderListWriteSuppressed = false;
   g_unavailableBinderPaths.clear();
+  g_documentBinders.clear();
+  open_view_test::ResetAppState();
   g_settings = Settings{};
-  ConstructAppState(g_app);
   g_readOnlyViewer = false;
+  SetBinderHooks(BinderHooks());
+  SetBinderMembershipTest(nullptr);
+  SetInternetGateDialogForTesting(nullptr);
+  GetSessionTrustedFiles().clear();
   SetSettingsFilePathForTesting(nullptr);
   SetWorkingDocumentsListPathForTesting(nullptr);
 }
@@ -33,6 +42,13 @@ void BinderTest::SetUp() {
   WriteBytes(iniPath_, {0xFF, 0xFE});
   SetSettingsFilePathForTesting(iniPath_.c_str());
   SetWorkingDocumentsListPathForTesting(workingListPath_.c_str());
+  InstallBinderHooks();
+  handler_.openFileDialog = [this](const FileDialogRequest& request,
+                                   std::vector<std::wstring>& paths) {
+    dialogTitles.push_back(request.title);
+    paths = dialogPaths;
+    return !paths.empty();
+  };
   handler_.messageBox = [this](HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
     asked.push_back({text ? text : L"", caption ? caption : L"", type});
     if (answers.empty()) return IDOK;
@@ -86,6 +102,13 @@ std::wstring BinderTest::ReadKey(const wchar_t* section, const wchar_t* key) con
 void BinderTest::WriteKey(const wchar_t* section, const wchar_t* key,
                           const std::wstring& value) const {
   WritePrivateProfileStringW(section, key, value.c_str(), iniPath_.c_str());
+}
+
+std::wstring BinderTest::WritePdf(const std::wstring& name, int pageCount) const {
+  const std::wstring path = File(name);
+  brimvale_test::UniqueDocument document = brimvale_test::CreateBlankDocument(pageCount);
+  EXPECT_TRUE(document && brimvale_test::SaveDocumentToFile(document.get(), path));
+  return path;
 }
 
 }  // namespace binder_test

@@ -46,6 +46,12 @@ class BinderTest : public ::testing::Test {
   // Answers given to message boxes in order; IDOK once they run out.
   std::vector<int> answers;
   std::vector<AskedBox> asked;
+  // What the file-open dialog chooses, and the titles it was shown with.
+  std::vector<std::wstring> dialogPaths;
+  std::vector<std::wstring> dialogTitles;
+
+  // Writes a PDF of pageCount blank pages and returns its path.
+  std::wstring WritePdf(const std::wstring& name, int pageCount) const;
 
  private:
   std::unique_ptr<brimvale_test::TempFolder> folder_;

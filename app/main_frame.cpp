@@ -19,6 +19,9 @@
 #include "app/menus.h"
 #include "app/startup.h"
 #include "app/ui_seam.h"
+#include "binders/binder_entry.h"
+#include "binders/binder_list.h"
+#include "binders/binder_setup.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
@@ -125,7 +128,9 @@ LRESULT OnCreate(HWND frame) {
                                                          ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   InitDataFolders();
+  InstallBinderHooks();
   LoadSettings();
+  LoadBinderListAtStartup();
   // A panel is shown only where its window exists; this build has no
   // bookmarks, binder or stamp panel.
   if (!g_app.bookmarksTree) g_app.bookmarksVisible = false;
@@ -173,6 +178,8 @@ void OnClose(HWND frame) {
 
 void OnDestroy() {
   SaveAllSettings();
+  SaveBinderList();
+  SaveBinderFileView(-1);
   if (g_app.panelHeaderFont) DeleteObject(g_app.panelHeaderFont);
   g_app.panelHeaderFont = nullptr;
   CloseAllDocuments();
@@ -490,6 +497,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_APP_REFRESH_BINDERS:
+      // The binder tree that this rebuilds does not exist yet.
+      return 0;
     case WM_COPYDATA:
       return OnCopyData(window, reinterpret_cast<HWND>(wParam),
                         reinterpret_cast<const COPYDATASTRUCT*>(lParam));

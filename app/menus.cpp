@@ -8,7 +8,9 @@
 #include "app/menu_states.h"
 #include "app/startup.h"
 #include "app/ui_seam.h"
+#include "binders/binder_entry.h"
 #include "document/app_state.h"
+#include "document/binder_links.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
 #include "document/open_document.h"
@@ -44,6 +46,8 @@ void CheckOnly(HMENU menu, int first, int last, int checked) {
 void CloseActiveDocument() {
   const wchar_t* path = ActiveSlotPath();
   if (PromptSaveBeforeClose(*path ? GetFileNamePart(path) : nullptr) == IDCANCEL) return;
+  SaveBinderFileView(-1);
+  ForgetDocumentBinder(path);
   if (g_app.viewMode == ViewTwoDocuments) {
     ClosePaneDocument(g_app.activePane);
   } else {

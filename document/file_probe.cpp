@@ -1,9 +1,13 @@
 #include "document/file_probe.h"
 
+#include <vector>
+
 namespace {
 
 DWORD (*volatile g_query)(const wchar_t*) = nullptr;
 volatile LONG g_liveProbes = 0;
+bool g_keepThreads = false;
+std::vector<HANDLE> g_keptThreads;  // UI thread only
 
 DWORD QueryAttributes(const wchar_t* path) {
   DWORD (*query)(const wchar_t*) = g_query;
@@ -49,7 +53,10 @@ int ProbeFileExists(const wchar_t* path, DWORD timeoutMs) {
     ReleaseFileProbe(probe);
     return ClassifiedProbe(path);
   }
-  CloseHandle(thread);
+  if (g_keepThreads)
+    g_keptThreads.push_back(thread);
+  else
+    CloseHandle(thread);
   int result = kProbeNoAnswer;
   if (WaitForSingleObject(probe->event, timeoutMs) == WAIT_OBJECT_0) {
     if (probe->attributes != INVALID_FILE_ATTRIBUTES)
@@ -84,3 +91,13 @@ void ReleaseFileProbe(FileProbe* probe) {
 void SetFileAttributesQueryForTesting(DWORD (*query)(const wchar_t* path)) { g_query = query; }
 
 LONG LiveFileProbeCount() { return InterlockedCompareExchange(&g_liveProbes, 0, 0); }
+
+void KeepFileProbeThreadsForTesting(bool keep) { g_keepThreads = keep; }
+
+void JoinFileProbeThreadsForTesting() {
+  for (HANDLE thread : g_keptThreads) {
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
+  g_keptThreads.clear();
+}

@@ -42,4 +42,10 @@ void ReleaseFileProbe(FileProbe* probe);
 void SetFileAttributesQueryForTesting(DWORD (*query)(const wchar_t* path));
 LONG LiveFileProbeCount();
 
+// Tests: while on, each worker's thread handle is kept so that
+// JoinFileProbeThreadsForTesting can wait for the threads to end (a process
+// that exits while a worker ends can hang under Wine).
+void KeepFileProbeThreadsForTesting(bool keep);
+void JoinFileProbeThreadsForTesting();
+
 #endif  // BRIMVALE_DOCUMENT_FILE_PROBE_H_

@@ -140,11 +140,14 @@ DWORD SleepingShare(const wchar_t*) {
 TEST_F(BinderEntryTest, ASleepingShareGivesTheNetworkMessage) {
   g_never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetFileAttributesQueryForTesting(SleepingShare);
+  KeepFileProbeThreadsForTesting(true);
   Record().files.push_back(L"\\\\nas\\docs\\a.pdf");
   g_settings.networkOpenTimeoutSeconds = 1;
   Open(2);
   SetEvent(g_never);
-  while (LiveFileProbeCount() != 0) SwitchToThread();
+  JoinFileProbeThreadsForTesting();
+  KeepFileProbeThreadsForTesting(false);
+  EXPECT_EQ(LiveFileProbeCount(), 0);
   SetFileAttributesQueryForTesting(nullptr);
   CloseHandle(g_never);
   ASSERT_EQ(asked.size(), 1u);

@@ -31,11 +31,14 @@ class FileProbeTest : public ::testing::Test {
   void SetUp() override {
     g_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetFileAttributesQueryForTesting(SlowShare);
+    KeepFileProbeThreadsForTesting(true);
   }
   void TearDown() override {
     SetEvent(g_release);
     // The abandoned workers end once the share answers.
-    while (LiveFileProbeCount() != 0) SwitchToThread();
+    JoinFileProbeThreadsForTesting();
+    KeepFileProbeThreadsForTesting(false);
+    EXPECT_EQ(LiveFileProbeCount(), 0);
     SetFileAttributesQueryForTesting(nullptr);
     CloseHandle(g_release);
   }
@@ -57,7 +60,8 @@ TEST_F(FileProbeTest, ManyAbandonedProbesFreeThemselves) {
   for (int i = 0; i < 40; ++i) EXPECT_EQ(ProbeFileExists(L"\\\\nas\\a.pdf", 1), kProbeNoAnswer);
   EXPECT_GT(LiveFileProbeCount(), 0);
   SetEvent(g_release);
-  while (LiveFileProbeCount() != 0) SwitchToThread();
+  JoinFileProbeThreadsForTesting();
+  EXPECT_EQ(LiveFileProbeCount(), 0);
 }
 
 TEST_F(FileProbeTest, AnAnswerInTimeIsClassified) {

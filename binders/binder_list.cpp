@@ -12,6 +12,7 @@
 #include "binders/binder_records.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
+#include "document/file_probe.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 
@@ -36,8 +37,11 @@ bool HasBinderExtension(const wchar_t* path) {
   return length > 4 && ComparePathsIgnoreCase(path + length - 4, L".lst") == 0;
 }
 
+// A binder file on a network share is asked on the probe's thread, so a
+// sleeping server cannot hold the start-up or a refresh.
 bool FileExists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return ProbeFileExists(path.c_str(), static_cast<DWORD>(g_settings.networkOpenTimeoutSeconds) *
+                                           1000) == kProbeExists;
 }
 
 int CountUserBinders() {

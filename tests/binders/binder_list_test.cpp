@@ -9,6 +9,7 @@
 #include "binders/binder_fixture.h"
 #include "binders/binder_records.h"
 #include "document/app_state.h"
+#include "document/file_probe.h"
 #include "settings/settings.h"
 
 namespace {
@@ -142,6 +143,33 @@ TEST_F(BinderListTest, ReloadFromADeletedFileDropsTheBinder) {
   EXPECT_EQ(g_binderLibrary[1].name, L"b2");
   EXPECT_EQ(ReadKey(L"Binders", L"Path1"), File(L"b2.lst"));
   EXPECT_FALSE(ReloadBinderFromFile(5));
+}
+
+HANDLE g_wake = nullptr;
+volatile LONG g_networkAsks = 0;
+DWORD SleepingServer(const wchar_t* path) {
+  if (path[0] == L'\\') {
+    InterlockedIncrement(&g_networkAsks);
+    WaitForSingleObject(g_wake, INFINITE);
+  }
+  return GetFileAttributesW(path);
+}
+
+TEST_F(BinderListTest, ABinderOnASleepingShareDoesNotHoldTheStartup) {
+  g_wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  SetFileAttributesQueryForTesting(SleepingServer);
+  KeepFileProbeThreadsForTesting(true);
+  g_settings.networkOpenTimeoutSeconds = 1;
+  ListInSettings({L"\\\\nas\\binders\\far.lst", MakeBinder(0)}, 2);
+  LoadBinderListAtStartup();
+  SetEvent(g_wake);
+  JoinFileProbeThreadsForTesting();
+  KeepFileProbeThreadsForTesting(false);
+  SetFileAttributesQueryForTesting(nullptr);
+  CloseHandle(g_wake);
+  EXPECT_EQ(g_networkAsks, 1);
+  ASSERT_EQ(g_binderLibrary.size(), 2u);
+  EXPECT_EQ(g_binderLibrary[1].name, L"b0");
 }
 
 TEST_F(BinderListTest, WorkingDocumentsPathRules) {

@@ -29,6 +29,7 @@
 #include "document/open_document.h"
 #include "document/save_document.h"
 #include "fpdfview.h"
+#include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
@@ -166,6 +167,10 @@ void OnSize(HWND frame, int width, int height) {
 void OnClose(HWND frame) {
   // No edit is dropped without a question.
   if (!ConfirmCloseAllForExit()) return;
+  if (!g_readOnlyViewer && !g_settings.restoreOpenDocs) {
+    const std::wstring list = GetWorkingDocumentsListPath();
+    if (!list.empty()) DeleteFileW(list.c_str());
+  }
   if (!g_readOnlyViewer) {
     int viewers = 0;
     EnumWindows(CountViewerWindowsEnumProc, reinterpret_cast<LPARAM>(&viewers));

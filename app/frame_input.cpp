@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_frame.h"
+#include "binders/working_documents.h"
 #include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
@@ -234,7 +235,13 @@ void OnFrameDropFiles(HWND frame, HDROP drop) {
     SetForegroundWindow(frame);
     // The open refuses a path of 260 characters or more with its message;
     // the path reaches it whole.
-    OpenDocumentInPane(path.c_str(), pane, kRegisterOrdinary, true, nullptr);
+    if (OpenDocumentInPane(path.c_str(), pane, kRegisterOrdinary, true, nullptr)) {
+      // The further files are listed in Working Documents, not opened.
+      std::vector<std::wstring> further;
+      for (UINT i = 1; ReadDroppedPath(drop, i, &path) != DroppedPathResult::kNone; ++i)
+        further.push_back(path);
+      AddFurtherDroppedFiles(further);
+    }
   }
   if (drop) DragFinish(drop);
 }

@@ -20,6 +20,10 @@
 #include "app/menu_states.h"
 #include "app/menus.h"
 #include "app/startup.h"
+#include "binders/binder_entry.h"
+#include "binders/binder_list.h"
+#include "binders/binder_setup.h"
+#include "binders/working_documents.h"
 #include "common/frame_refresh.h"
 #include "common/scoped_win32.h"
 #include "common/ui_seam.h"
@@ -34,6 +38,7 @@
 #include "fpdf_sysfontinfo.h"
 #include "fpdfview.h"
 #include "print/print_job.h"
+#include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
@@ -154,7 +159,9 @@ LRESULT OnCreate(HWND frame) {
                                                          ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   InitDataFolders();
+  InstallBinderHooks();
   LoadSettings();
+  LoadBinderListAtStartup();
   // A panel is shown only where its window exists; this build has no
   // bookmarks, binder or stamp panel.
   if (!g_app.bookmarksTree) g_app.bookmarksVisible = false;
@@ -192,6 +199,10 @@ void OnSize(HWND frame, int width, int height) {
 void OnClose(HWND frame) {
   // No edit is dropped without a question.
   if (!ConfirmCloseAllForExit()) return;
+  if (!g_readOnlyViewer && !g_settings.restoreOpenDocs) {
+    const std::wstring list = GetWorkingDocumentsListPath();
+    if (!list.empty()) DeleteFileW(list.c_str());
+  }
   if (!g_readOnlyViewer) {
     int viewers = 0;
     EnumWindows(CountViewerWindowsEnumProc, reinterpret_cast<LPARAM>(&viewers));
@@ -204,6 +215,8 @@ void OnClose(HWND frame) {
 
 void OnDestroy() {
   SaveAllSettings();
+  SaveBinderList();
+  SaveBinderFileView(-1);
   StopPrintJob();
   if (g_app.panelHeaderFont) DeleteObject(g_app.panelHeaderFont);
   g_app.panelHeaderFont = nullptr;
@@ -584,6 +597,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 1;
     case WM_APP_PRINT_DONE:
       OnPrintDone(wParam);
+      return 0;
+    case WM_APP_REFRESH_BINDERS:
+      // The binder tree that this rebuilds does not exist yet.
       return 0;
     case WM_COPYDATA:
       return OnCopyData(window, reinterpret_cast<HWND>(wParam),

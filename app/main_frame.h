@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-constexpr UINT WM_APP_REFRESH_BINDERS = WM_APP + 1;
 constexpr UINT WM_APP_PRINT_DONE = WM_APP + 2;
 constexpr UINT WM_APP_UPDATE_RESULT = WM_APP + 100;
 

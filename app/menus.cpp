@@ -8,9 +8,11 @@
 #include "app/main_frame.h"
 #include "app/menu_states.h"
 #include "app/startup.h"
+#include "binders/binder_entry.h"
 #include "common/frame_refresh.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/binder_links.h"
 #include "document/close_document.h"
 #include "document/document_access.h"
 #include "document/document_slot.h"
@@ -49,6 +51,8 @@ void CheckOnly(HMENU menu, int first, int last, int checked) {
 void CloseActiveDocument() {
   const wchar_t* path = ActiveSlotPath();
   if (PromptSaveBeforeClose(*path ? GetFileNamePart(path) : nullptr) == IDCANCEL) return;
+  SaveBinderFileView(-1);
+  ForgetDocumentBinder(path);
   if (g_app.viewMode == ViewTwoDocuments) {
     ClosePaneDocument(g_app.activePane);
   } else {

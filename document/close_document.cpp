@@ -7,6 +7,7 @@
 #include "common/frame_refresh.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/binder_links.h"
 #include "document/document_access.h"
 #include "document/document_slot.h"
 #include "document/file_names.h"
@@ -126,6 +127,7 @@ void CloseAllDocuments() {
   for (int pane = 0; pane < 2; ++pane) ClosePaneSlot(pane);
   EmptySharedSlot();
   g_app.selectedItem = SelectedItem();
+  g_documentBinders.clear();
   UpdateWindowTitle();
   UpdateStatusBar();
   RepaintFrame(true);
@@ -154,6 +156,7 @@ void CloseDocumentByPath(const wchar_t* path) {
     const PaneState& state = g_app.panes[pane];
     if (state.document && PathsEqualIgnoreCase(state.path, closing.c_str())) ClosePaneSlot(pane);
   }
+  ForgetDocumentBinder(closing.c_str());
   // The engine reuses handles: hits or a selection of the closed document
   // could attach to the next one.
   ClearFindResults();

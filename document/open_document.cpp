@@ -10,9 +10,11 @@
 #include "common/frame_refresh.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/binder_links.h"
 #include "document/close_document.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
+#include "document/internet_zone.h"
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
 #include "document/save_document.h"
@@ -107,7 +109,19 @@ void ShowFolderWarning(const wchar_t* text) {
 // Records a successful open as registerMode asks.
 void RegisterOpenedDocument(const wchar_t* displayPath, RegisterMode registerMode) {
   if (registerMode == kRegisterNothing) return;
+  const BinderHooks& hooks = GetBinderHooks();
+  if (hooks.addToWorkingDocuments) hooks.addToWorkingDocuments(displayPath, registerMode);
   RemoveRecentFile(displayPath);
+  const std::wstring listPath =
+      hooks.workingDocumentsListPath ? hooks.workingDocumentsListPath() : std::wstring();
+  if (!listPath.empty()) RememberDocumentBinder(displayPath, listPath.c_str());
+}
+
+// The outgoing document's view goes to its binder, and its link is dropped.
+void LeaveOutgoingDocument(int pane) {
+  const BinderHooks& hooks = GetBinderHooks();
+  if (hooks.saveFileView) hooks.saveFileView(pane);
+  ForgetDocumentBinder(IsTwoDocuments() ? g_app.panes[pane].path : g_app.path);
 }
 
 }  // namespace
@@ -133,6 +147,8 @@ bool OpenDocumentInPane(const wchar_t* path, int pane, RegisterMode registerMode
       return false;
     }
   }
+  if (!ConfirmOpenInternetFile(g_app.mainWindow, path)) return false;
+  if (hasDocument) LeaveOutgoingDocument(pane);
   ClearFindResults();
   ClearTextSelection();
 
@@ -169,7 +185,16 @@ void OpenFilesWithDialog(int pane) {
   request.options = FOS_ALLOWMULTISELECT | FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST;
   std::vector<std::wstring> paths;
   if (!ShowOpenFileDialog(request, paths)) return;
-  OpenDocumentInPane(paths.front().c_str(), pane, kRegisterOrdinary, true, nullptr);
+  if (OpenDocumentInPane(paths.front().c_str(), pane, kRegisterOrdinary, true, nullptr)) {
+    // The further files are listed in Working Documents, not opened.
+    const BinderHooks& hooks = GetBinderHooks();
+    for (size_t i = 1; i < paths.size(); ++i) {
+      if (!ConfirmOpenInternetFile(g_app.mainWindow, paths[i].c_str())) continue;
+      if (hooks.addToWorkingDocuments)
+        hooks.addToWorkingDocuments(paths[i].c_str(), kRegisterOrdinary);
+      RemoveRecentFile(paths[i].c_str());
+    }
+  }
   if (IsTwoDocuments()) {
     g_app.activePane = pane;
     UpdateStatusBar();

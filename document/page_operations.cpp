@@ -13,6 +13,7 @@
 #include "common/scoped_engine.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/internet_zone.h"
 #include "document/document_access.h"
 #include "document/page_rotations.h"
 #include "fpdf_edit.h"
@@ -207,6 +208,7 @@ void InsertDocumentPages(bool below) {
   request.options = FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST;
   std::wstring path;
   if (!ShowOpenFileDialog(request, path)) return;
+  if (!ConfirmOpenInternetFile(g_app.mainWindow, path.c_str())) return;
 
   const int32_t position = std::max(base, 0) + (below ? 1 : 0);
   InsertDocumentFileAt(path, position);

@@ -11,6 +11,7 @@
 #include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/atomic_write.h"
+#include "document/binder_links.h"
 #include "document/close_document.h"
 #include "document/document_access.h"
 #include "document/file_names.h"

@@ -130,6 +130,47 @@ TEST_F(MainWindowTest, SecondLaunchHandsItsRelativePathToTheFirstInstance) {
   first.Close();
 }
 
+// The gate runs in the first instance while the second waits for its
+// hand-off to be taken.
+TEST_F(MainWindowTest, AHandedOverFileFromTheInternetOpensOnlyAfterYes) {
+  const std::wstring stream = path_ + L":Zone.Identifier";
+  HANDLE mark = CreateFileW(stream.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(mark, INVALID_HANDLE_VALUE);
+  const char text[] = "[ZoneTransfer]\r\nZoneId=3\r\nHostUrl=https://example.test/\r\n";
+  DWORD wrote = 0;
+  WriteFile(mark, text, sizeof(text) - 1, &wrote, nullptr);
+  CloseHandle(mark);
+
+  AppProcess first;
+  ASSERT_TRUE(first.Start(L""));
+  HWND frame = first.WaitForFrame();
+  ASSERT_TRUE(frame);
+  for (const int button : {IDCANCEL, IDOK}) {
+    AppProcess second;
+    ASSERT_TRUE(second.Start(L"square.pdf", folder_.path().c_str()));
+    HWND gate = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+      gate = FindWindowW(L"BrimvaleMotwGate", nullptr);
+      return gate != nullptr && IsWindowVisible(gate);
+    }));
+    EXPECT_EQ(WindowTitle(gate), L"File from the Internet");
+    EXPECT_FALSE(IsWindowEnabled(frame));
+    PostMessageW(GetDlgItem(gate, button), BM_CLICK, 0, 0);
+    EXPECT_EQ(second.WaitForExit(), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(gate); }));
+    EXPECT_TRUE(IsWindowEnabled(frame));
+    if (button == IDCANCEL) {
+      EXPECT_EQ(WindowTitle(frame), L"Brimvale");
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - square.pdf"; }))
+          << testing::PrintToString(WindowTitle(frame));
+    }
+  }
+  first.Close();
+  DeleteFileW(stream.c_str());
+}
+
 TEST_F(MainWindowTest, ViewerRunsBesideTheMainInstance) {
   AppProcess main;
   ASSERT_TRUE(main.Start(L""));

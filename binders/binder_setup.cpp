@@ -1,0 +1,25 @@
+#include "binders/binder_setup.h"
+
+#include "binders/binder_entry.h"
+#include "binders/binder_records.h"
+#include "binders/working_documents.h"
+#include "document/binder_links.h"
+#include "document/internet_zone.h"
+
+namespace {
+
+std::wstring WorkingDocumentsListPathIfLoaded() {
+  const int index = FindWorkingDocumentsBinder();
+  return index < 0 ? std::wstring() : g_binderLibrary[static_cast<size_t>(index)].listPath;
+}
+
+}  // namespace
+
+void InstallBinderHooks() {
+  BinderHooks hooks;
+  hooks.saveFileView = SaveBinderFileView;
+  hooks.addToWorkingDocuments = AddToWorkingDocuments;
+  hooks.workingDocumentsListPath = WorkingDocumentsListPathIfLoaded;
+  SetBinderHooks(hooks);
+  SetBinderMembershipTest(IsPathInUserBinder);
+}

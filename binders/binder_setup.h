@@ -1,0 +1,9 @@
+// Connects the binders to the document operations and the gate below them.
+#ifndef BRIMVALE_BINDERS_BINDER_SETUP_H_
+#define BRIMVALE_BINDERS_BINDER_SETUP_H_
+
+// Installs the binder hooks of the document operations and the gate's
+// binder membership test. Call once at start-up; tests call it too.
+void InstallBinderHooks();
+
+#endif  // BRIMVALE_BINDERS_BINDER_SETUP_H_

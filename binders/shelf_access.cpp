@@ -1,0 +1,31 @@
+#include "binders/shelf_access.h"
+
+namespace {
+ShelfAccess g_shelf;
+}
+
+void SetShelfAccess(const ShelfAccess& access) { g_shelf = access; }
+
+bool HasShelvedChanges(const wchar_t* path) {
+  return g_shelf.hasShelvedChanges && g_shelf.hasShelvedChanges(path);
+}
+
+bool SaveBinderEntryChanges(int binder, int file) {
+  return !g_shelf.saveBinderEntryChanges || g_shelf.saveBinderEntryChanges(binder, file);
+}
+
+void DiscardShelfEntryForPath(const wchar_t* path) {
+  if (g_shelf.discardShelfEntryForPath) g_shelf.discardShelfEntryForPath(path);
+}
+
+bool FindShelvedCopy(const wchar_t* path, ShelvedCopy* copy) {
+  return g_shelf.findShelvedCopy && g_shelf.findShelvedCopy(path, copy);
+}
+
+void DiscardShelvedCopy(const wchar_t* path) {
+  if (g_shelf.discardShelvedCopy) g_shelf.discardShelvedCopy(path);
+}
+
+bool RunExitSaveDialog(std::vector<UnsavedFileRow>& rows, const wchar_t* caption) {
+  return !g_shelf.runExitSaveDialog || g_shelf.runExitSaveDialog(rows, caption);
+}

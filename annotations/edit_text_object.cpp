@@ -9,7 +9,6 @@
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/modal_loop.h"
-#include "document/page_text.h"
 #include "fpdf_text_positions.h"
 #include "view/pane_view.h"
 #include "view/search.h"
@@ -408,8 +407,8 @@ void EditTextObject(const EditTextPrompt& prompt) {
     FPDFText_SetPositions(object, offsets.data(), static_cast<int>(offsets.size()));
   }
 
+  // Also forgets the kept page texts of the document.
   DropSearchHitsOfDocument(subject.document);
-  DropPageTexts(subject.document);
   ClearTextSelection();
   if (!FPDFPage_GenerateContent(subject.page)) {
     // The content stream was not written: reloading the page drops the

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/modal_loop.h"
 #include "document/page_text.h"
 #include "fpdf_save.h"
 #include "support/open_view_fixture.h"
@@ -346,8 +347,14 @@ TEST_F(EditTextObjectTest, APageChangedDuringThePromptEndsTheEdit) {
     open_view_test::ResetAppState();
     Open(PagePdf(kHeading + kLabel));
     Target(L"Label");
-    prompt.during = c.during;
+    bool heldBack = false;
+    prompt.during = [&] {
+      // Hand-offs and commands that arrive now wait for the prompt.
+      heldBack = ModalLoopRunning();
+      c.during();
+    };
     Edit(L"New");
+    EXPECT_TRUE(heldBack);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(g_app.modified);
     if (g_app.document) {

@@ -288,8 +288,8 @@ bool IsObjectInsideForm(FPDF_PAGE page, FPDF_PAGEOBJECT object) {
 
 // Spaces hidden in positioning. Gaps are measured between character
 // origins in the object's text space (mapped through the inverse of its
-// matrix), the units of the glyph advances, so a scaled text matrix with a 1 Tf size
-// compares like with like. The rule:
+// matrix), the units of the glyph advances, so that a scaled text matrix or
+// CTM with a small Tf size compares like with like. The rule:
 // - candidates are gaps of at least 1 point on the page and at most the
 //   font size; the space width is their lower median (the smaller middle
 //   one), 0.3 x font size without candidates;

@@ -74,6 +74,9 @@ const std::string kHeading =
 // The same with a 1 Tf size and a text matrix that scales by 20.
 const std::string kScaledHeading =
     "BT /F2 1 Tf 20 0 0 20 72 600 Tm [(Trace-based) -300 (Just-in-Time)] TJ ET\n";
+// The same at 10 Tf inside a CTM that scales by 2.
+const std::string kScaledCtmHeading =
+    "q 2 0 0 2 0 0 cm BT /F2 10 Tf 36 225 Td [(Trace-based) -300 (Just-in-Time)] TJ ET Q\n";
 const std::string kLabel = "BT /F1 12 Tf 72 500 Td (Label) Tj ET\n";
 const std::string kSpaced = "BT /F1 20 Tf 4 Tc 72 400 Td (SPACED) Tj ET\n";
 const std::string kSmallGaps = "BT /F1 20 Tf 72 350 Td [(Ti) -20 (ght) 50 (ly)] TJ ET\n";
@@ -179,6 +182,7 @@ TEST_F(EditTextObjectTest, HeadingWithPositioningGapsIsOfferedAndKeepsItsSpaces)
   const Case cases[] = {
       {"20 Tf", kHeading + kLabel, 700, 1, 20, L"Trace-based Just-in-Time  Type"},
       {"1 Tf, scaled matrix", kScaledHeading + kLabel, 600, 20, 1, L"Trace-based Just-in-Time"},
+      {"scaled CTM", kScaledCtmHeading + kLabel, 450, 2, 10, L"Trace-based Just-in-Time"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

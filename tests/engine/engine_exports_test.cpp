@@ -84,6 +84,7 @@ const char* const kExports[] = {
     "FPDFImageObj_GetBitmap",
     "FPDFImageObj_GetRenderedBitmap",
     "FPDFText_SetText",
+    "FPDFText_SetPositions",
     "FPDFText_LoadStandardFont",
     "FPDFTextObj_GetFont",
     "FPDFTextObj_GetFontSize",

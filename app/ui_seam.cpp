@@ -6,6 +6,8 @@
 namespace {
 
 UiSeamHandler* g_handler = nullptr;
+int g_modalLoopDepth = 0;
+void (*g_modalLoopsEnded)() = nullptr;
 
 // COM for the calling thread for as long as the object lives; balanced only
 // when the initialisation succeeded.
@@ -132,13 +134,27 @@ UiSeamHandler* SetUiSeamHandler(UiSeamHandler* handler) {
   return previous;
 }
 
+UiSeamHandler* GetUiSeamHandler() { return g_handler; }
+
+ScopedModalLoop::ScopedModalLoop() { ++g_modalLoopDepth; }
+
+ScopedModalLoop::~ScopedModalLoop() {
+  if (--g_modalLoopDepth == 0 && g_modalLoopsEnded) g_modalLoopsEnded();
+}
+
+bool IsModalLoopRunning() { return g_modalLoopDepth > 0; }
+
+void SetModalLoopsEndedCallback(void (*callback)()) { g_modalLoopsEnded = callback; }
+
 int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
+  ScopedModalLoop modal;
   if (g_handler)
     return g_handler->messageBox ? g_handler->messageBox(owner, text, caption, type) : 0;
   return MessageBoxW(owner, text, caption, type);
 }
 
 bool ShowOpenFileDialog(const FileDialogRequest& request, std::vector<std::wstring>& paths) {
+  ScopedModalLoop modal;
   paths.clear();
   bool chosen = false;
   if (g_handler)
@@ -158,6 +174,7 @@ bool ShowOpenFileDialog(const FileDialogRequest& request, std::wstring& path) {
 }
 
 bool ShowSaveFileDialog(const FileDialogRequest& request, std::wstring& path) {
+  ScopedModalLoop modal;
   path.clear();
   bool chosen = false;
   if (g_handler)

@@ -54,7 +54,30 @@ struct UiSeamHandler {
   std::function<bool(const FileDialogRequest& request, std::vector<std::wstring>& paths)>
       openFileDialog;
   std::function<bool(const FileDialogRequest& request, std::wstring& path)> saveFileDialog;
+  // The text-input dialog: true for OK with the text in text.
+  std::function<bool(HWND owner, const std::wstring& initial, std::wstring& text,
+                     const wchar_t* caption, const wchar_t* label, bool multiLine)>
+      textInput;
 };
+
+// The handler installed now, or null.
+UiSeamHandler* GetUiSeamHandler();
+
+// Every modal loop of ours (message boxes, file dialogs, our modal
+// windows) runs inside one of these. While any runs, work that would open
+// or replace a document under the waiting operation (a second launch's
+// hand-off) is queued; the callback set here runs when the outermost loop
+// ends.
+class ScopedModalLoop {
+ public:
+  ScopedModalLoop();
+  ~ScopedModalLoop();
+  ScopedModalLoop(const ScopedModalLoop&) = delete;
+  ScopedModalLoop& operator=(const ScopedModalLoop&) = delete;
+};
+bool IsModalLoopRunning();
+// callback (may be null) runs after the outermost modal loop has ended.
+void SetModalLoopsEndedCallback(void (*callback)());
 
 // Installs handler (null restores the system's windows) and returns the one
 // installed before. The handler stays the caller's and must outlive its use.

@@ -109,9 +109,21 @@ bool* GetPaneModifiedFlag(int pane) {
   return IsTwoDocuments() ? &g_app.panes[pane].modified : &g_app.modified;
 }
 
+namespace {
+HashMap<FPDF_DOCUMENT, uint64_t> g_documentSerials;
+uint64_t g_lastDocumentSerial = 0;
+}  // namespace
+
 FPDF_DOCUMENT LoadPdfDocument(const wchar_t* path) {
   if (!path) return nullptr;
-  return g_readOnlyViewer ? LoadIntoMemory(path) : LoadFromPath(path);
+  FPDF_DOCUMENT document = g_readOnlyViewer ? LoadIntoMemory(path) : LoadFromPath(path);
+  if (document) g_documentSerials[document] = ++g_lastDocumentSerial;
+  return document;
+}
+
+uint64_t GetDocumentSerial(FPDF_DOCUMENT document) {
+  const auto found = g_documentSerials.find(document);
+  return found == g_documentSerials.end() ? 0 : found->second;
 }
 
 void ReportPdfOpenError() {

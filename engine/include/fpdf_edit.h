@@ -70,6 +70,9 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_GetFillColor(FPDF_PAGEOBJECT pag
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_SetStrokeColor(FPDF_PAGEOBJECT page_object,
                                                                unsigned int R, unsigned int G,
                                                                unsigned int B, unsigned int A);
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_GetStrokeColor(FPDF_PAGEOBJECT page_object,
+                                                               unsigned int* R, unsigned int* G,
+                                                               unsigned int* B, unsigned int* A);
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_SetStrokeWidth(FPDF_PAGEOBJECT page_object,
                                                                float width);
 

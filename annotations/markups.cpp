@@ -58,7 +58,13 @@ COLORREF ObjectColor(FPDF_ANNOTATION annotation) {
     FPDF_PAGEOBJECT object = FPDFAnnot_GetObject(annotation, i);
     if (!object) continue;
     unsigned r = 0, g = 0, b = 0, a = 0;
-    if (FPDFPageObj_GetFillColor(object, &r, &g, &b, &a) && a > 0) return RGB(r, g, b);
+    // A path that is only stroked still reports the default black fill.
+    int fillMode = FPDF_FILLMODE_ALTERNATE;
+    FPDF_BOOL stroked = 0;
+    const bool filled = FPDFPageObj_GetType(object) != FPDF_PAGEOBJ_PATH ||
+                        !FPDFPath_GetDrawMode(object, &fillMode, &stroked) ||
+                        fillMode != FPDF_FILLMODE_NONE;
+    if (filled && FPDFPageObj_GetFillColor(object, &r, &g, &b, &a) && a > 0) return RGB(r, g, b);
     if (FPDFPageObj_GetStrokeColor(object, &r, &g, &b, &a) && a > 0) return RGB(r, g, b);
   }
   return kDefaultMarkupColor;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <string>
 
 #include "app/commands.h"
@@ -18,6 +19,8 @@
 #include "app/menus.h"
 #include "app/startup.h"
 #include "app/ui_seam.h"
+#include "annotations/note_tooltip.h"
+#include "annotations/tool_windows.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
@@ -27,6 +30,7 @@
 #include "settings/settings_file.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
+#include "view/nav_tree.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 #include "view/search.h"
@@ -46,6 +50,13 @@ constexpr COLORREF kEdgeColor = RGB(45, 45, 45);
 constexpr UINT kCopyGlobalData = 0x0049;
 
 ULONG_PTR g_gdiplusToken = 0;
+// Paths handed over by second launches while a modal loop ran.
+std::deque<std::wstring> g_queuedHandOffs;
+
+void PostQueuedHandOffs() {
+  if (g_app.mainWindow && !g_queuedHandOffs.empty())
+    PostMessageW(g_app.mainWindow, WM_APP_RUN_HANDOFFS, 0, 0);
+}
 
 // Smallest integer not below ln 25 / ln 1.18: slider position p stands for
 // the zoom 0.2 * 1.18^p.
@@ -121,12 +132,18 @@ LRESULT OnCreate(HWND frame) {
   InitCommonControlsEx(&controls);
   InitDataFolders();
   LoadSettings();
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(frame, GWLP_HINSTANCE));
+  CreateBookmarksPanel(frame, instance);
   // A panel is shown only where its window exists; this build has no
-  // bookmarks, binder or stamp panel.
+  // binder or stamp panel.
   if (!g_app.bookmarksTree) g_app.bookmarksVisible = false;
   if (!g_app.binderTree) g_app.bindersPanelVisible = false;
   if (!g_app.stampPanel) g_app.stampPanelVisible = false;
-  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(frame, GWLP_HINSTANCE));
+  if (g_app.bookmarksVisible) {
+    if (g_app.bookmarksHeader) ShowWindow(g_app.bookmarksHeader, SW_SHOW);
+    ShowWindow(g_app.bookmarksTree, SW_SHOW);
+  }
+  SetModalLoopsEndedCallback(PostQueuedHandOffs);
   CreateFindBar(frame, instance);
   CreateStatusBar(frame, instance);
   // Dropped files may come from processes of lower integrity. The hand-off
@@ -167,6 +184,9 @@ void OnClose(HWND frame) {
 }
 
 void OnDestroy() {
+  SetModalLoopsEndedCallback(nullptr);
+  g_queuedHandOffs.clear();
+  DestroyMarkupNoteTooltip();
   SaveAllSettings();
   if (g_app.panelHeaderFont) DeleteObject(g_app.panelHeaderFont);
   g_app.panelHeaderFont = nullptr;
@@ -180,14 +200,45 @@ void OnDestroy() {
   PostQuitMessage(0);
 }
 
+void OpenHandedOffPath(HWND frame, const std::wstring& path) {
+  if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
+  SetForegroundWindow(frame);
+  OpenDocumentInPane(path.c_str(), g_app.activePane, kRegisterOrdinary, true, nullptr);
+}
+
 LRESULT OnCopyData(HWND frame, HWND sender, const COPYDATASTRUCT* data) {
   std::wstring path;
   // Only our own instances hand over paths.
   if (!DecodeHandOff(data, &path) || !IsWindowOfOwnExecutable(sender)) return TRUE;
-  if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
-  SetForegroundWindow(frame);
-  OpenDocumentInPane(path.c_str(), g_app.activePane, kRegisterOrdinary, true, nullptr);
+  // Opening now would replace the document under the operation that waits
+  // on the modal loop; the path waits for the outermost loop to end.
+  if (IsModalLoopRunning() || !g_queuedHandOffs.empty()) {
+    g_queuedHandOffs.push_back(path);
+    if (!IsModalLoopRunning()) PostQueuedHandOffs();
+    return TRUE;
+  }
+  OpenHandedOffPath(frame, path);
   return TRUE;
+}
+
+void OnRunQueuedHandOffs(HWND frame) {
+  // Each open may run a modal loop of its own; the rest wait for it.
+  while (!g_queuedHandOffs.empty() && !IsModalLoopRunning()) {
+    const std::wstring path = g_queuedHandOffs.front();
+    g_queuedHandOffs.pop_front();
+    OpenHandedOffPath(frame, path);
+  }
+}
+
+// The note tooltip follows the pointer, except while the frame holds the
+// mouse or the Add Text window places text in Single Page.
+void UpdateNoteTooltipOnMouseMove(HWND frame, int x, int y) {
+  if (GetCapture() == frame || (g_addTextDialog.window && g_app.viewMode == ViewSinglePage))
+    HideMarkupNoteTooltip();
+  else
+    ShowMarkupNoteTooltip(x, y);
+  TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, frame, 0};
+  TrackMouseEvent(&track);
 }
 
 void OnLeftButtonDown(HWND frame, WPARAM keys, int x, int y) {
@@ -337,6 +388,7 @@ void UpdateWindowTitle() {
 void SetActivePane(int pane) {
   if (pane == g_app.activePane || pane < 0 || pane > 1) return;
   g_app.activePane = pane;
+  if (g_app.viewMode == ViewTwoDocuments) RebuildBookmarksTree();
   // Hits of the other pane's document no longer apply.
   DropStaleSearchHits();
   UpdateStatusBar();
@@ -439,6 +491,20 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
                         reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_COMMAND:
       OnCommand(window, LOWORD(wParam));
+      HideStaleMarkupNoteTooltip();
+      return 0;
+    case WM_NOTIFY: {
+      LRESULT result = 0;
+      const bool handled = OnNavTreeNotify(reinterpret_cast<const NMHDR*>(lParam), &result);
+      HideStaleMarkupNoteTooltip();
+      if (handled) return result;
+      break;
+    }
+    case WM_APP_RUN_HANDOFFS:
+      OnRunQueuedHandOffs(window);
+      return 0;
+    case WM_MOUSELEAVE:
+      HideMarkupNoteTooltip();
       return 0;
     case WM_INITMENUPOPUP:
       OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
@@ -450,6 +516,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       OnLeftButtonDown(window, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_MOUSEMOVE:
+      UpdateNoteTooltipOnMouseMove(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       if (MoveFrameDrag(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
       if (OnPanDragMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
       OnSelectionMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -480,6 +547,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       break;
     case WM_KEYDOWN:
       OnFrameKeyDown(window, wParam);
+      HideStaleMarkupNoteTooltip();
       return 0;
     case WM_KEYUP:
       OnFrameKeyUp(window, wParam);
@@ -500,6 +568,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_MOUSEWHEEL:
       OnFrameMouseWheel(window, wParam, lParam);
+      HideStaleMarkupNoteTooltip();
       return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);

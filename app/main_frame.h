@@ -7,6 +7,8 @@
 
 constexpr UINT WM_APP_REFRESH_BINDERS = WM_APP + 1;
 constexpr UINT WM_APP_PRINT_DONE = WM_APP + 2;
+// Opens the paths second launches handed over while a modal loop ran.
+constexpr UINT WM_APP_RUN_HANDOFFS = WM_APP + 3;
 constexpr UINT WM_APP_UPDATE_RESULT = WM_APP + 100;
 
 extern const wchar_t kMainFrameClass[];    // "BrimvaleWnd"

@@ -8,6 +8,9 @@
 #include "app/menu_states.h"
 #include "app/startup.h"
 #include "app/ui_seam.h"
+#include "annotations/markup_notes.h"
+#include "annotations/markups.h"
+#include "annotations/tool_windows.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
@@ -18,6 +21,7 @@
 #include "settings/settings.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
+#include "view/nav_tree.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 #include "view/search.h"
@@ -114,6 +118,9 @@ static HMENU BuildEditMenu() {
   Append(edit, IDM_EDIT_INSERT_ABOVE, L"&Insert Document Above...");
   Append(edit, IDM_EDIT_INSERT_BELOW, L"Insert Document &Below...");
   Separator(edit);
+  Append(edit, IDM_EDIT_MARK_UP, L"&Mark Up...\tCtrl+M");
+  Append(edit, IDM_EDIT_REMOVE_ALL_ANNOTATIONS, L"Remove All A&nnotations...");
+  Separator(edit);
   Append(edit, IDM_EDIT_ROTATE_DOCUMENT, L"&Rotate Document\tR");
   Append(edit, IDM_EDIT_ROTATE_PAGE, L"Rotate &Page\tCtrl+R");
   Separator(edit);
@@ -123,6 +130,10 @@ static HMENU BuildEditMenu() {
 
 static HMENU BuildViewMenu() {
   HMENU view = CreatePopupMenu();
+  Append(view, IDM_VIEW_BOOKMARKS_PANEL, L"&Bookmarks Panel\tF2");
+  Separator(view);
+  Append(view, IDM_VIEW_GROUP_MARKUPS, L"&Group Markups Under Bookmarks");
+  Separator(view);
   Append(view, IDM_VIEW_ZOOM_IN, L"Zoom &In\t+");
   Append(view, IDM_VIEW_ZOOM_OUT, L"Zoom &Out\t-");
   Separator(view);
@@ -192,11 +203,23 @@ void ShowPageContextMenu(HWND frame, int x, int y) {
     AppendMenuW(menu, MF_STRING | (grayed ? MF_GRAYED : 0), id, label);
   };
   HMENU menu = CreatePopupMenu();
+  const int markup = HitTestMarkupAtPoint(pane, x, y);
+  g_contextMarkup =
+      markup >= 0 ? ContextMarkup{g_app.panes[pane].currentPage, markup} : ContextMarkup();
+  if (markup >= 0) {
+    const bool hasNote = !GetAnnotationContents(g_contextMarkup.page, markup).empty();
+    item(menu, IDM_CTX_EDIT_NOTE, hasNote ? L"&Edit Note..." : L"&Add Note...", viewer);
+    item(menu, IDM_CTX_REMOVE_MARKUP, L"&Remove Markup", viewer);
+    Separator(menu);
+  }
   item(menu, IDM_FILE_SAVE, L"&Save\tCtrl+S", clean);
   item(menu, IDM_EDIT_DISCARD_CHANGES, L"&Discard Changes...", clean);
   Separator(menu);
   item(menu, IDM_EDIT_COPY, L"&Copy\tCtrl+C", !selected);
   item(menu, IDM_EDIT_SELECT_ALL, L"Select &All\tCtrl+A", false);
+  item(menu, IDM_CTX_HIGHLIGHT_SELECTION, L"&Highlight Selection\tSpace", !selected || viewer);
+  item(menu, IDM_CTX_STRIKETHROUGH_SELECTION, L"Stri&kethrough Selection\tCtrl+Space",
+       !selected || viewer);
   Separator(menu);
   item(menu, IDM_EDIT_DELETE_PAGE, L"De&lete Page...", GetPanePageCount(pane) <= 1 || viewer);
   item(menu, IDM_EDIT_INSERT_ABOVE, L"&Insert Document Above...", viewer);
@@ -212,7 +235,10 @@ void ShowPageContextMenu(HWND frame, int x, int y) {
   item(menu, IDM_FILE_CLOSE, L"Close\tCtrl+W", false);
   POINT point = {x, y};
   ClientToScreen(frame, &point);
-  TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_LEFTALIGN, point.x, point.y, 0, frame, nullptr);
+  {
+    ScopedModalLoop modal;
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_LEFTALIGN, point.x, point.y, 0, frame, nullptr);
+  }
   DestroyMenu(menu);
 }
 
@@ -231,6 +257,8 @@ void UpdateMenuStates() {
                   MF_BYCOMMAND | (i == zoomMode ? MF_CHECKED : MF_UNCHECKED));
   CheckMenuItem(bar, IDM_VIEW_PAN_SCROLL,
                 MF_BYCOMMAND | (g_app.panScroll ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(bar, IDM_VIEW_GROUP_MARKUPS,
+                MF_BYCOMMAND | (g_settings.markupsUnderBookmarks ? MF_CHECKED : MF_UNCHECKED));
   DisableEditingMenusInViewer();
 }
 
@@ -330,6 +358,31 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_EDIT_INSERT_BELOW:
       InsertDocumentPages(true);
+      break;
+    case IDM_EDIT_MARK_UP:
+      ToggleMarkupPalette();
+      break;
+    case IDM_EDIT_REMOVE_ALL_ANNOTATIONS:
+      RemoveAllAnnotations();
+      break;
+    case IDM_CTX_HIGHLIGHT_SELECTION:
+      HighlightSelection();
+      break;
+    case IDM_CTX_STRIKETHROUGH_SELECTION:
+      StrikeThroughSelection();
+      break;
+    case IDM_CTX_REMOVE_MARKUP:
+      RemoveMarkupAnnotation();
+      break;
+    case IDM_CTX_EDIT_NOTE:
+      EditAnnotationNote();
+      break;
+    case IDM_VIEW_BOOKMARKS_PANEL:
+      ToggleBookmarksPanel();
+      break;
+    case IDM_VIEW_GROUP_MARKUPS:
+      ToggleMarkupGrouping();
+      UpdateMenuStates();
       break;
     case IDM_FILE_EXIT:
       SendMessageW(frame, WM_CLOSE, 0, 0);

@@ -18,6 +18,7 @@
 #include "document/save_document.h"
 #include "settings/settings_file.h"
 #include "view/links_history.h"
+#include "view/nav_tree.h"
 #include "view/pane_view.h"
 #include "view/search.h"
 #include "view/text_selection.h"
@@ -184,6 +185,7 @@ bool OpenDocumentInPane(const wchar_t* path, int pane, int registerMode, bool pr
       PathsEqualIgnoreCase(otherPane.path, path)) {
     ShareOtherPaneDocument(pane);
     RegisterOpenedDocument(displayPath, registerMode);
+    RebuildBookmarksTree();
     return true;
   }
   // The new file is loaded before anything shown is closed or moved, so a
@@ -200,6 +202,7 @@ bool OpenDocumentInPane(const wchar_t* path, int pane, int registerMode, bool pr
     InstallInSharedSlot(document, displayPath);
   }
   RegisterOpenedDocument(displayPath, registerMode);
+  RebuildBookmarksTree();
   return true;
 }
 
@@ -214,6 +217,7 @@ void OpenFilesWithDialog(int pane) {
   OpenDocumentInPane(paths.front().c_str(), pane, kRegisterOrdinary, true, nullptr);
   if (IsTwoDocuments()) {
     g_app.activePane = pane;
+    RebuildBookmarksTree();
     UpdateStatusBar();
     UpdateMenuStates();
     RepaintFrame(false);

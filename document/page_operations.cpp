@@ -16,6 +16,7 @@
 #include "fpdf_edit.h"
 #include "fpdf_ppo.h"
 #include "fpdfview.h"
+#include "view/nav_tree.h"
 #include "view/pane_view.h"
 #include "view/search.h"
 
@@ -159,6 +160,10 @@ void DeleteCurrentPage() {
   if (ShowMessageBox(g_app.mainWindow, question, L"Delete Page", MB_OKCANCEL | MB_ICONWARNING) !=
       IDOK)
     return;
+  // The question ran a message loop: only the page the user confirmed goes.
+  if (GetPaneDocument(owner) != document || g_app.panes[owner].currentPage != page ||
+      GetPanePageCount(owner) != count)
+    return;
 
   ShiftSelectedItemAfterDelete(document, page);
   ShiftPageRotationsAfterDelete(page, GetPaneRotationMap(owner));
@@ -178,6 +183,8 @@ void DeleteCurrentPage() {
   }
   for (int pane = 0; pane < 2; ++pane)
     if (PaneShowsDocumentOf(pane, owner)) GoToPage(pane, targets[pane], 0);
+  InvalidateMarkupList();
+  RebuildBookmarksTree();
   RepaintFrame(false);
 }
 
@@ -193,9 +200,15 @@ void InsertDocumentPages(bool below) {
   request.title = below ? L"Insert Document Below" : L"Insert Document Above";
   request.filters = {{L"PDF Files (*.pdf)", L"*.pdf"}, {L"All Files", L"*.*"}};
   request.options = FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST;
+  FPDF_DOCUMENT document = GetPaneDocument(owner);
   std::wstring path;
   if (!ShowOpenFileDialog(request, path)) return;
+  // The dialog ran a message loop: the pages go only into the document it
+  // was opened for.
+  if (GetPaneDocument(owner) != document || GetPanePageCount(owner) != count) return;
 
   const int32_t position = std::max(base, 0) + (below ? 1 : 0);
   InsertDocumentFileAt(path, position);
+  InvalidateMarkupList();
+  RebuildBookmarksTree();
 }

@@ -15,6 +15,7 @@
 #include "document/open_document.h"
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
+#include "view/nav_tree.h"
 #include "view/pane_view.h"
 #include "view/search.h"
 #include "view/text_selection.h"
@@ -174,6 +175,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
   }
   if (!reloaded) {
     ShowError(L"Saved successfully but could not reopen the file.");
+    RebuildBookmarksTree();
     UpdateWindowTitle();
     UpdateStatusBar();
     RepaintFrame(true);
@@ -188,6 +190,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
     if (g_app.viewMode == ViewIndependentPages)
       GoToPage(1, LastPageAtMost(page1, g_app.pageCount), 0);
   }
+  RebuildBookmarksTree();
   UpdateWindowTitle();
 }
 
@@ -459,6 +462,7 @@ void CloseAllDocuments() {
   g_app.pageRotations.clear();
   g_app.modified = false;
   g_app.selectedItem = SelectedItem();
+  RebuildBookmarksTree();
   UpdateWindowTitle();
   UpdateStatusBar();
   RepaintFrame(true);
@@ -470,6 +474,7 @@ void ClosePaneDocument(int pane) {
   ClearTextSelection();
   ClosePaneSlot(pane);
   g_app.selectedItem = SelectedItem();
+  RebuildBookmarksTree();
   UpdateWindowTitle();
   UpdateStatusBar();
   RepaintFrame(true);
@@ -487,6 +492,7 @@ void CloseDocumentByPath(const wchar_t* path) {
     const PaneState& state = g_app.panes[pane];
     if (state.document && PathsEqualIgnoreCase(state.path, closing.c_str())) ClosePaneSlot(pane);
   }
+  RebuildBookmarksTree();
   UpdateWindowTitle();
   UpdateStatusBar();
   RepaintFrame(true);

@@ -16,6 +16,7 @@
 #include "fpdfview.h"
 #include "settings/settings.h"
 #include "view/links_history.h"
+#include "view/nav_tree.h"
 #include "view/pane_geometry.h"
 #include "view/search.h"
 #include "view/text_selection.h"
@@ -426,6 +427,7 @@ void SetViewMode(int mode) {
       }
     }
   }
+  RebuildBookmarksTree();
   UpdateMenuStates();
   UpdateWindowTitle();
   UpdateStatusBar();

@@ -36,7 +36,9 @@ std::wstring BookmarkTitle(FPDF_BOOKMARK bookmark) {
     title.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(units));
   }
   while (!title.empty() && title.back() == L'\0') title.pop_back();
-  if (title.empty()) title = L"(untitled)";
+  // The engine hands control characters back as spaces, so a title of NULs
+  // arrives as spaces: it has nothing to show either.
+  if (title.find_first_not_of(L' ') == std::wstring::npos) title = L"(untitled)";
   return title;
 }
 

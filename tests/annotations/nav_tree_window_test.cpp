@@ -212,10 +212,23 @@ TEST_F(NavTreeWindowTest, SelectingNavigatesButARebuildDoesNot) {
   EXPECT_EQ(g_app.panes[0].currentPage, 2);
 
   // Deleting the selected item makes the control report a new selection.
-  TreeView_SelectItem(tree(), Find(L"Chapter 2"));
-  GoToPage(0, 0, 0);
-  RebuildBookmarksTree();
-  EXPECT_EQ(g_app.panes[0].currentPage, 0);
+  for (const wchar_t* label : {L"Chapter 2", L"Intro", L"Top line words"}) {
+    SCOPED_TRACE(label);
+    TreeView_SelectItem(tree(), Find(label));
+    GoToPage(0, 2, 0);
+    RebuildBookmarksTree();
+    EXPECT_EQ(g_app.panes[0].currentPage, 2);
+  }
+  // A selection change to no item (as a deletion reports it on Windows)
+  // does not navigate, whatever its lParam says.
+  NMTREEVIEWW change = {};
+  change.hdr.hwndFrom = tree();
+  change.hdr.code = TVN_SELCHANGEDW;
+  change.itemNew.hItem = nullptr;
+  change.itemNew.lParam = 0;
+  LRESULT result = 0;
+  EXPECT_TRUE(OnNavTreeNotify(&change.hdr, &result));
+  EXPECT_EQ(g_app.panes[0].currentPage, 2);
 }
 
 TEST_F(NavTreeWindowTest, BookmarkOnARotatedPageLandsNearThePageTopsEdge) {

@@ -82,7 +82,8 @@ class NavTreeWindowTest : public ReadingTest {
  protected:
   void SetUp() override {
     ReadingTest::SetUp();
-    parent_ = brimvale_test::MakeTestPopup(L"BrimvaleTestTreeParent", ParentProc, 300, 600);
+    parent_ =
+        brimvale_test::MakeTestPopup(L"BrimvaleTestTreeParent", ParentProc, 300, 600, WS_VISIBLE);
     ASSERT_NE(parent_, nullptr);
     g_app.bookmarksTree =
         CreateWindowExW(0, WC_TREEVIEWW, L"",
@@ -229,6 +230,33 @@ TEST_F(NavTreeWindowTest, SelectingNavigatesButARebuildDoesNot) {
   LRESULT result = 0;
   EXPECT_TRUE(OnNavTreeNotify(&change.hdr, &result));
   EXPECT_EQ(g_app.panes[0].currentPage, 2);
+}
+
+TEST_F(NavTreeWindowTest, AClickNavigatesOnlyOnAnItemsLabel) {
+  g_settings.markupsUnderBookmarks = true;
+  RebuildBookmarksTree();
+  HTREEITEM chapter = Find(L"Chapter 2");
+  ASSERT_NE(chapter, nullptr);
+  RECT label = {};
+  ASSERT_TRUE(TreeView_GetItemRect(tree(), chapter, &label, TRUE));
+  auto clickAt = [&](int x, int y) {
+    POINT point = {x, y};
+    ClientToScreen(tree(), &point);
+    ASSERT_TRUE(SetCursorPos(point.x, point.y));
+    NMHDR click = {tree(), 0, static_cast<UINT>(NM_CLICK)};
+    LRESULT result = 0;
+    OnNavTreeNotify(&click, &result);
+  };
+  const int middle = (label.top + label.bottom) / 2;
+  // Left of the label, on the item's button: it only expands or collapses.
+  clickAt(label.left - 12, middle);
+  EXPECT_EQ(g_app.panes[0].currentPage, 0);
+  clickAt((label.left + label.right) / 2, middle);
+  EXPECT_EQ(g_app.panes[0].currentPage, 1);
+  // Clicking it again after moving away jumps again.
+  GoToPage(0, 0, 0);
+  clickAt((label.left + label.right) / 2, middle);
+  EXPECT_EQ(g_app.panes[0].currentPage, 1);
 }
 
 TEST_F(NavTreeWindowTest, BookmarkOnARotatedPageLandsNearThePageTopsEdge) {

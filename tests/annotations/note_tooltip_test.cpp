@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include "annotations/markups.h"
 #include "annotations/note_tooltip.h"
 #include "reading/reading_fixture.h"
@@ -89,6 +91,19 @@ TEST_F(NoteTooltipTest, AMarkupWithoutNoteShowsNothing) {
   const POINT over = ClientPointOf(0, 300, 710);
   ShowMarkupNoteTooltip(over.x, over.y);
   EXPECT_FALSE(TipShown());
+}
+
+TEST(SystemLibrary, ComesFromTheSystemFolderOnly) {
+  HMODULE uxtheme = LoadSystemLibrary(L"uxtheme.dll");
+  ASSERT_NE(uxtheme, nullptr);
+  wchar_t loaded[MAX_PATH] = {};
+  wchar_t system[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameW(uxtheme, loaded, MAX_PATH), 0u);
+  ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  EXPECT_EQ(_wcsnicmp(loaded, system, wcslen(system)), 0) << loaded;
+  FreeLibrary(uxtheme);
+  // A name that only a search of other folders could find is not loaded.
+  EXPECT_EQ(LoadSystemLibrary(L"brimvale-not-a-system.dll"), nullptr);
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "annotations/engine_handles.h"
 #include "annotations/markups.h"
 #include "annotations/note_tooltip.h"
 #include "annotations/text_input_dialog.h"
+#include "common/frame_refresh.h"
+#include "common/scoped_engine.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 
@@ -30,7 +31,7 @@ void EditAnnotationNote() {
       g_contextMarkup.annotIndex != target.annotIndex)
     return;
   {
-    ScopedPdfPage page(document, target.page);
+    ScopedPage page(FPDF_LoadPage(document, target.page));
     if (!page.get()) return;
   }
   SetDocumentAnnotationContents(document, target.page, target.annotIndex, text);

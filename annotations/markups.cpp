@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "annotations/engine_handles.h"
 #include "annotations/note_tooltip.h"
-#include "app/main_frame.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/scoped_engine.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "fpdf_edit.h"
@@ -113,7 +113,7 @@ bool AddMarkupAnnotation(FPDF_PAGE page, FPDF_TEXTPAGE textPage, int first, int 
   if (!page || !textPage || first < 0 || count < 1) return false;
   const int rects = FPDFText_CountRects(textPage, first, count);
   if (rects <= 0) return false;
-  ScopedAnnotation annotation(FPDFPage_CreateAnnot(page, subtype));
+  ScopedAnnot annotation(FPDFPage_CreateAnnot(page, subtype));
   if (!annotation.get()) return false;
   FPDFAnnot_SetColor(annotation.get(), FPDFANNOT_COLORTYPE_Color, color.red, color.green,
                      color.blue, color.alpha);
@@ -189,7 +189,7 @@ int HitTestMarkupAtPagePoint(FPDF_PAGE page, double x, double y) {
   int result = -1;
   const int count = FPDFPage_GetAnnotCount(page);
   for (int i = 0; i < count; ++i) {
-    ScopedAnnotation annotation(FPDFPage_GetAnnot(page, i));
+    ScopedAnnot annotation(FPDFPage_GetAnnot(page, i));
     if (!annotation.get() || !IsMarkupSubtype(FPDFAnnot_GetSubtype(annotation.get()))) continue;
     const size_t quads = FPDFAnnot_CountAttachmentPoints(annotation.get());
     for (size_t q = 0; q < quads; ++q) {
@@ -235,9 +235,9 @@ std::wstring GetAnnotationString(FPDF_ANNOTATION annotation, const char* key) {
 
 std::wstring GetDocumentAnnotationContents(FPDF_DOCUMENT document, int pageIndex, int index) {
   if (!document || pageIndex < 0 || index < 0) return {};
-  ScopedPdfPage page(document, pageIndex);
+  ScopedPage page(FPDF_LoadPage(document, pageIndex));
   if (!page.get()) return {};
-  ScopedAnnotation annotation(FPDFPage_GetAnnot(page.get(), index));
+  ScopedAnnot annotation(FPDFPage_GetAnnot(page.get(), index));
   return GetAnnotationString(annotation.get(), "Contents");
 }
 
@@ -248,9 +248,9 @@ std::wstring GetAnnotationContents(int pageIndex, int index) {
 bool SetDocumentAnnotationContents(FPDF_DOCUMENT document, int pageIndex, int index,
                                    const std::wstring& text) {
   if (!document || pageIndex < 0 || index < 0) return false;
-  ScopedPdfPage page(document, pageIndex);
+  ScopedPage page(FPDF_LoadPage(document, pageIndex));
   if (!page.get()) return false;
-  ScopedAnnotation annotation(FPDFPage_GetAnnot(page.get(), index));
+  ScopedAnnot annotation(FPDFPage_GetAnnot(page.get(), index));
   if (!annotation.get()) return false;
   std::vector<unsigned short> units(text.begin(), text.end());
   units.push_back(0);
@@ -286,12 +286,14 @@ void CollectMarkups(FPDF_DOCUMENT document, std::vector<MarkupEntry>& markups) {
   if (!document) return;
   const int pageCount = FPDF_GetPageCount(document);
   for (int p = 0; p < pageCount; ++p) {
-    ScopedPdfPage page(document, p);
+    ScopedPage page(FPDF_LoadPage(document, p));
     if (!page.get()) continue;
+    // The page's text is loaded for its first markup only.
     ScopedTextPage textPage;
+    bool textLoaded = false;
     const int count = FPDFPage_GetAnnotCount(page.get());
     for (int i = 0; i < count; ++i) {
-      ScopedAnnotation annotation(FPDFPage_GetAnnot(page.get(), i));
+      ScopedAnnot annotation(FPDFPage_GetAnnot(page.get(), i));
       if (!annotation.get()) continue;
       const int subtype = FPDFAnnot_GetSubtype(annotation.get());
       if (!IsMarkupSubtype(subtype)) continue;
@@ -307,7 +309,11 @@ void CollectMarkups(FPDF_DOCUMENT document, std::vector<MarkupEntry>& markups) {
         entry.bottom = rect.bottom;
         entry.hasRect = true;
       }
-      entry.text = GetTextUnderMarkup(annotation.get(), textPage.LoadOnce(page.get()));
+      if (!textLoaded) {
+        textLoaded = true;
+        textPage.reset(FPDFText_LoadPage(page.get()));
+      }
+      entry.text = GetTextUnderMarkup(annotation.get(), textPage.get());
       entry.note = GetAnnotationString(annotation.get(), "Contents");
       markups.push_back(std::move(entry));
     }
@@ -322,7 +328,7 @@ void RemoveEveryAnnotation(FPDF_DOCUMENT document) {
   if (!document) return;
   const int pageCount = FPDF_GetPageCount(document);
   for (int p = 0; p < pageCount; ++p) {
-    ScopedPdfPage page(document, p);
+    ScopedPage page(FPDF_LoadPage(document, p));
     if (!page.get()) continue;
     for (int i = FPDFPage_GetAnnotCount(page.get()) - 1; i >= 0; --i)
       FPDFPage_RemoveAnnot(page.get(), i);
@@ -336,7 +342,7 @@ void RemoveMarkupAnnotation() {
   FPDF_DOCUMENT document = ActiveDocument();
   if (!document || target.annotIndex < 0 || target.page < 0) return;
   {
-    ScopedPdfPage page(document, target.page);
+    ScopedPage page(FPDF_LoadPage(document, target.page));
     if (!page.get() || !FPDFPage_RemoveAnnot(page.get(), target.annotIndex)) return;
   }
   HideMarkupNoteTooltip();

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "annotations/engine_handles.h"
 #include "annotations/markups.h"
+#include "common/scoped_engine.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "view/pane_geometry.h"
@@ -97,7 +97,7 @@ void ShowMarkupNoteTooltip(int x, int y) {
   const PaneState& state = g_app.panes[pane];
   std::wstring note;
   {
-    ScopedAnnotation annotation(FPDFPage_GetAnnot(state.pdfPage, index));
+    ScopedAnnot annotation(FPDFPage_GetAnnot(state.pdfPage, index));
     note = GetAnnotationString(annotation.get(), "Contents");
   }
   if (note.empty() || !CreateTooltipWindow()) {

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "app/ui_seam.h"
+#include "common/modal_loop.h"
+#include "common/ui_seam.h"
 
 const wchar_t kTextInputDialogClass[] = L"BrimvaleNoteDlg";
 TextInputDialogState g_textInputDialog;

@@ -7,7 +7,7 @@
 #include <cwchar>
 
 #include "annotations/text_input_dialog.h"
-#include "app/main_frame.h"
+#include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"

@@ -11,8 +11,6 @@ namespace {
 
 constexpr UINT kRedrawNow = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW;
 
-bool AnyLeftPanelShown() { return g_app.bookmarksVisible || g_app.bindersPanelVisible; }
-
 int LeftEdge() { return AnyLeftPanelShown() ? g_app.leftPanelWidth + kSplitterGap : 0; }
 
 bool AnyPanRunning() { return g_app.panes[0].panDrag.panning || g_app.panes[1].panDrag.panning; }

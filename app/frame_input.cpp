@@ -1,6 +1,7 @@
 #include "app/frame_input.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +10,12 @@
 #include "annotations/markups.h"
 #include "annotations/tool_windows.h"
 #include "app/main_frame.h"
+#include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/open_document.h"
 #include "document/page_rotations.h"
+#include "settings/settings.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
@@ -50,6 +53,31 @@ void ShowPanelAndFocus(const bool& shown, void (*toggle)(), HWND tree) {
   if (!tree) return;
   if (!shown) toggle();
   if (shown && tree) SetFocus(tree);
+}
+
+// The pane action of a wheel turn for the modifiers held (bit 0 Shift,
+// bit 1 Ctrl).
+int WheelActionFor(int modifiers) {
+  if (g_app.viewMode == ViewBook && g_settings.bookPageTurnWheel) {
+    if (modifiers == 0) return WheelPageTurn;
+    if (modifiers == 1) return WheelPanVertical;
+  }
+  return g_settings.wheelActions[modifiers & 3];
+}
+
+void SendPanCursorUpdate(HWND frame) {
+  if (frame)
+    SendMessageW(frame, WM_SETCURSOR, reinterpret_cast<WPARAM>(frame),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+}
+
+void StartPanDrag(int pane, int x, int y) {
+  PaneState& state = g_app.panes[pane];
+  state.panDrag.panning = true;
+  state.panDrag.startMouseX = x;
+  state.panDrag.startMouseY = y;
+  state.panDrag.startPanX = state.panX;
+  state.panDrag.startPanY = state.panY;
 }
 
 }  // namespace
@@ -219,4 +247,99 @@ void OnFrameDropFiles(HWND frame, HDROP drop) {
     OpenDocumentInPane(path.c_str(), pane, kRegisterOrdinary, true, nullptr);
   }
   if (drop) DragFinish(drop);
+}
+
+void HandleMouseWheel(int delta, int modifiers, POINT client) {
+  int pane = HitTestPaneAtX(client.x);
+  if (pane < 0) pane = g_app.activePane;
+  const float notches = static_cast<float>(delta) / kWheelNotch;
+  const PaneState& state = g_app.panes[pane];
+  switch (WheelActionFor(modifiers)) {
+    case WheelPageTurn:
+      if (delta > 0)
+        GoToPage(pane, state.currentPage - 1, 1);
+      else
+        GoToPage(pane, state.currentPage + 1, 0);
+      break;
+    case WheelPanVertical:
+      PanVerticalStep(pane, notches * kPanStep);
+      break;
+    case WheelPanHorizontal:
+      PanHorizontalStep(pane, notches * kPanStep);
+      break;
+    case WheelZoom: {
+      RECT rect;
+      GetPaneRect(&rect, pane);
+      ZoomPaneAroundPoint(pane, delta > 0 ? kZoomStepIn : kZoomStepOut, client.x - rect.left,
+                          client.y - rect.top);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void OnFrameMouseWheel(HWND frame, WPARAM wParam, LPARAM lParam) {
+  const int delta = static_cast<short>(HIWORD(wParam));
+  const WORD keys = GET_KEYSTATE_WPARAM(wParam);
+  const int modifiers = ((keys & MK_SHIFT) ? 1 : 0) + ((keys & MK_CONTROL) ? 2 : 0);
+  POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  if (frame) ScreenToClient(frame, &point);
+  HandleMouseWheel(delta, modifiers, point);
+}
+
+void BeginPanDrag(int pane, int x, int y) {
+  if (pane < 0 || pane > 1) return;
+  StartPanDrag(pane, x, y);
+}
+
+void OnMiddleButtonDown(HWND frame, int x, int y) {
+  if (frame && GetFocus() != frame) SetFocus(frame);
+  const int pane = HitTestPaneAtX(x);
+  if (pane < 0) return;
+  SetActivePane(pane);
+  StartPanDrag(pane, x, y);
+  SendPanCursorUpdate(frame);
+  if (g_app.viewMode != ViewSinglePage) RepaintFrame(false);
+}
+
+bool OnPanDragMouseMove(int x, int y) {
+  bool moved = false;
+  for (int pane = 0; pane < 2; ++pane) {
+    PaneState& state = g_app.panes[pane];
+    if (!state.panDrag.panning || !state.bitmap) continue;
+    moved = true;
+    state.panX = state.panDrag.startPanX + static_cast<float>(x - state.panDrag.startMouseX);
+    state.panY = state.panDrag.startPanY + static_cast<float>(y - state.panDrag.startMouseY);
+    if (AdvancePageOnPanScroll(pane)) {
+      StartPanDrag(pane, x, y);
+    } else {
+      ClampPanOffsets(pane);
+      RepaintFrame(false);
+    }
+  }
+  return moved;
+}
+
+bool EndPanDrags() {
+  bool ended = false;
+  for (PaneState& state : g_app.panes) {
+    if (state.panDrag.panning) ended = true;
+    state.panDrag.panning = false;
+  }
+  return ended;
+}
+
+void OnMiddleButtonUp(HWND frame) {
+  if (EndPanDrags()) SendPanCursorUpdate(frame);
+}
+
+void OnHistoryXButton(WPARAM wParam, LPARAM lParam) {
+  int pane = HitTestPaneAtX(GET_X_LPARAM(lParam));
+  if (pane < 0) pane = g_app.activePane;
+  const WORD button = GET_XBUTTON_WPARAM(wParam);
+  if (button == XBUTTON1)
+    LinkHistoryBack(pane);
+  else if (button == XBUTTON2)
+    LinkHistoryForward(pane);
 }

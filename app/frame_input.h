@@ -1,5 +1,5 @@
-// The frame's direct input: its keys, the zoom slider in the status bar and
-// files dropped on it. UI thread only.
+// The frame's direct input: its keys, the mouse wheel, pan drags, the middle
+// and X buttons, the zoom slider in the status bar and files dropped on it. UI thread only.
 #ifndef BRIMVALE_APP_FRAME_INPUT_H_
 #define BRIMVALE_APP_FRAME_INPUT_H_
 
@@ -37,5 +37,32 @@ DroppedPathResult ReadDroppedPath(HDROP drop, UINT index, std::wstring* path);
 // the frame first. An over-long first path is refused by the open with its
 // message. Ends the drop (DragFinish) in every case; drop is freed.
 void OnFrameDropFiles(HWND frame, HDROP drop);
+
+// Mouse wheel, pan drags and the middle button.
+// WM_MOUSEWHEEL: converts the message and calls HandleMouseWheel.
+void OnFrameMouseWheel(HWND frame, WPARAM wParam, LPARAM lParam);
+// A wheel turn of delta units at client point with the modifiers held (bit 0
+// Shift, bit 1 Ctrl), on the pane under the point or else the active pane.
+void HandleMouseWheel(int delta, int modifiers, POINT client);
+// The frame captures the mouse when a drag starts and releases it when
+// EndPanDrags reports one ended. A drag of a pane without a bitmap moves
+// nothing.
+// Shift + left press in pane (already made active) at client (x, y).
+void BeginPanDrag(int pane, int x, int y);
+// Middle press at client (x, y): ignored over a panel or the divider;
+// otherwise activates the pane under it, starts its drag, shows the pan
+// cursor and repaints in two-pane modes.
+void OnMiddleButtonDown(HWND frame, int x, int y);
+// Moves every pane's active pan drag; true when a pane was moved.
+bool OnPanDragMouseMove(int x, int y);
+// Ends the pan drags of both panes; true when one was ended.
+bool EndPanDrags();
+// Middle release: ends the drags and, when one was ended, updates the cursor.
+void OnMiddleButtonUp(HWND frame);
+
+// WM_XBUTTONDOWN: X button 1 goes back, X button 2 forward, in the pane
+// under the message's client x or else the active pane. The frame returns
+// TRUE.
+void OnHistoryXButton(WPARAM wParam, LPARAM lParam);
 
 #endif  // BRIMVALE_APP_FRAME_INPUT_H_

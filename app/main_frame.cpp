@@ -1,16 +1,19 @@
 #include "app/main_frame.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <objidl.h>
 #include <shellapi.h>
 #include <windowsx.h>
 
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/frame_drags.h"
@@ -18,11 +21,16 @@
 #include "app/menu_states.h"
 #include "app/menus.h"
 #include "app/startup.h"
-#include "app/ui_seam.h"
 #include "annotations/note_tooltip.h"
 #include "annotations/tool_windows.h"
+#include "common/frame_refresh.h"
+#include "common/modal_loop.h"
+#include "common/scoped_win32.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/close_document.h"
 #include "document/document_access.h"
+#include "document/document_slot.h"
 #include "document/file_names.h"
 #include "document/open_document.h"
 #include "document/save_document.h"
@@ -50,13 +58,10 @@ constexpr COLORREF kEdgeColor = RGB(45, 45, 45);
 constexpr UINT kCopyGlobalData = 0x0049;
 
 ULONG_PTR g_gdiplusToken = 0;
-// Paths handed over by second launches while a modal loop ran.
-std::deque<std::wstring> g_queuedHandOffs;
-
-void PostQueuedHandOffs() {
-  if (g_app.mainWindow && !g_queuedHandOffs.empty())
-    PostMessageW(g_app.mainWindow, WM_APP_RUN_HANDOFFS, 0, 0);
-}
+// The last left press followed a link: the double-click it began selects
+// nothing on the page the link led to.
+bool g_pressFollowedLink = false;
+bool g_frameComInitialised = false;  // OnCreate's CoInitializeEx succeeded
 
 // Smallest integer not below ln 25 / ln 1.18: slider position p stands for
 // the zoom 0.2 * 1.18^p.
@@ -70,12 +75,7 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
   FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-bool AnyLeftPanelShown() { return g_app.bookmarksVisible || g_app.bindersPanelVisible; }
-
-bool SlotHasDocument(int pane) {
-  if (g_app.viewMode == ViewTwoDocuments) return g_app.panes[pane].document != nullptr;
-  return g_app.document != nullptr;
-}
+bool SlotHasDocument(int pane) { return GetDocumentSlot(pane).document != nullptr; }
 
 std::wstring SlotFileName(const wchar_t* path) { return GetFileNamePart(path); }
 
@@ -120,10 +120,31 @@ void CreateStatusBar(HWND frame, HINSTANCE instance) {
                     reinterpret_cast<DWORD_PTR>(frame));
 }
 
+void FrameUpdateWindowTitle();
+void FrameUpdateStatusBar();
+void FrameRepaint(bool erase);
+void FrameRelayout();
+void FrameViewModeChanged();
+
 LRESULT OnCreate(HWND frame) {
   g_app.mainWindow = frame;
+  FrameRefresh refresh;
+  refresh.updateWindowTitle = FrameUpdateWindowTitle;
+  refresh.updateStatusBar = FrameUpdateStatusBar;
+  refresh.updateMenuStates = UpdateMenuBarStates;
+  refresh.repaintFrame = FrameRepaint;
+  refresh.relayoutMainWindow = FrameRelayout;
+  refresh.viewModeChanged = FrameViewModeChanged;
+  InstallFrameRefresh(refresh);
+  // The UI thread is a single-threaded apartment for the frame's life: some
+  // URL handlers behind ShellExecuteW, and the shell calls, need COM there.
+  // The dialogs' own initialisations nest inside this one.
+  g_frameComInitialised =
+      SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   Gdiplus::GdiplusStartupInput gdiplusInput;
-  Gdiplus::GdiplusStartup(&g_gdiplusToken, &gdiplusInput, nullptr);
+  // Without GDI+ no token is kept, so shutdown is not called with one.
+  if (Gdiplus::GdiplusStartup(&g_gdiplusToken, &gdiplusInput, nullptr) != Gdiplus::Ok)
+    g_gdiplusToken = 0;
   FPDF_LIBRARY_CONFIG config = {};
   config.version = 2;
   FPDF_InitLibraryWithConfig(&config);
@@ -133,7 +154,7 @@ LRESULT OnCreate(HWND frame) {
   InitDataFolders();
   LoadSettings();
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(frame, GWLP_HINSTANCE));
-  CreateBookmarksPanel(frame, instance);
+  CreateBookmarksPanel(frame, instance, IDC_BOOKMARKS_HEADER, IDC_BOOKMARKS_TREE);
   // A panel is shown only where its window exists; this build has no
   // binder or stamp panel.
   if (!g_app.bookmarksTree) g_app.bookmarksVisible = false;
@@ -143,7 +164,7 @@ LRESULT OnCreate(HWND frame) {
     if (g_app.bookmarksHeader) ShowWindow(g_app.bookmarksHeader, SW_SHOW);
     ShowWindow(g_app.bookmarksTree, SW_SHOW);
   }
-  SetModalLoopsEndedCallback(PostQueuedHandOffs);
+  SetModalLoopEndedWindow(frame);
   CreateFindBar(frame, instance);
   CreateStatusBar(frame, instance);
   // Dropped files may come from processes of lower integrity. The hand-off
@@ -166,6 +187,8 @@ void OnSize(HWND frame, int width, int height) {
   if (g_app.stampPanelVisible && g_app.stampPanel && g_app.viewMode == ViewSinglePage)
     MoveWindow(g_app.stampPanel, width - g_app.stampPanelWidth, top, g_app.stampPanelWidth,
                height - top - statusHeight, TRUE);
+  if (frame == g_app.mainWindow)
+    g_app.paneAreaSize = SIZE{width, std::max(0, height - statusHeight)};
   UpdateStatusBar();
   if (frame == g_app.mainWindow && (g_app.panes[0].pdfPage || g_app.panes[1].pdfPage)) RefitPanes();
 }
@@ -177,15 +200,17 @@ void OnClose(HWND frame) {
     int viewers = 0;
     EnumWindows(CountViewerWindowsEnumProc, reinterpret_cast<LPARAM>(&viewers));
     if (viewers > 0 &&
-        ShowMessageBox(frame, L"Close All Viewer Windows?", L"Brimvale", MB_YESNO) == IDYES)
+        ShowMessageBox(frame, L"Close All Viewer Windows?", kProductTitle, MB_YESNO) == IDYES)
       EnumWindows(CloseViewerWindowsEnumProc, 0);
   }
   DestroyWindow(frame);
 }
 
+void DropQueuedWork();
+
 void OnDestroy() {
-  SetModalLoopsEndedCallback(nullptr);
-  g_queuedHandOffs.clear();
+  SetModalLoopEndedWindow(nullptr);
+  DropQueuedWork();
   DestroyMarkupNoteTooltip();
   SaveAllSettings();
   if (g_app.panelHeaderFont) DeleteObject(g_app.panelHeaderFont);
@@ -194,10 +219,51 @@ void OnDestroy() {
   FPDF_DestroyLibrary();
   if (g_gdiplusToken) Gdiplus::GdiplusShutdown(g_gdiplusToken);
   g_gdiplusToken = 0;
+  RemoveFrameRefresh();
+  if (g_frameComInitialised) CoUninitialize();
+  g_frameComInitialised = false;
   g_app.mainWindow = nullptr;
+  g_app.paneAreaSize = SIZE{0, 0};
   g_app.statusBar = nullptr;
   g_app.zoomSlider = nullptr;
   PostQuitMessage(0);
+}
+
+// Work that arrived while a modal loop ran, in arrival order: hand-offs
+// (path set) and the messages that would start an operation. It runs after
+// the outermost loop has ended.
+struct QueuedWork {
+  std::wstring path;  // a hand-off's path; empty for a message
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+std::deque<QueuedWork> g_queuedWork;
+// Anything beyond this is dropped: a flood of hand-offs or commands cannot
+// grow the queue without end.
+constexpr size_t kMaxQueuedWork = 64;
+bool g_runningQueuedWork = false;  // RunQueuedWork is handing an item on
+
+// A dropped file list is the frame's to free, run or not.
+void ReleaseQueuedDrop(const QueuedWork& work) {
+  if (work.path.empty() && work.message == WM_DROPFILES)
+    DragFinish(reinterpret_cast<HDROP>(work.wParam));
+}
+
+void QueueWork(HWND frame, QueuedWork work) {
+  if (g_queuedWork.size() >= kMaxQueuedWork) {
+    ReleaseQueuedDrop(work);
+    return;
+  }
+  g_queuedWork.push_back(std::move(work));
+  // Work queued behind earlier work while no loop runs keeps its turn; the
+  // end message runs the queue.
+  if (!ModalLoopRunning()) PostMessageW(frame, WM_APP_MODAL_LOOP_ENDED, 0, 0);
+}
+
+void DropQueuedWork() {
+  for (const QueuedWork& work : g_queuedWork) ReleaseQueuedDrop(work);
+  g_queuedWork.clear();
 }
 
 void OpenHandedOffPath(HWND frame, const std::wstring& path) {
@@ -212,22 +278,53 @@ LRESULT OnCopyData(HWND frame, HWND sender, const COPYDATASTRUCT* data) {
   if (!DecodeHandOff(data, &path) || !IsWindowOfOwnExecutable(sender)) return TRUE;
   // Opening now would replace the document under the operation that waits
   // on the modal loop; the path waits for the outermost loop to end.
-  if (IsModalLoopRunning() || !g_queuedHandOffs.empty()) {
-    g_queuedHandOffs.push_back(path);
-    if (!IsModalLoopRunning()) PostQueuedHandOffs();
+  if (ModalLoopRunning() || !g_queuedWork.empty()) {
+    QueueWork(frame, QueuedWork{path});
     return TRUE;
   }
   OpenHandedOffPath(frame, path);
   return TRUE;
 }
 
-void OnRunQueuedHandOffs(HWND frame) {
-  // Each open may run a modal loop of its own; the rest wait for it.
-  while (!g_queuedHandOffs.empty() && !IsModalLoopRunning()) {
-    const std::wstring path = g_queuedHandOffs.front();
-    g_queuedHandOffs.pop_front();
-    OpenHandedOffPath(frame, path);
+// Runs the queued work in order. Each item may run a modal loop of its own:
+// what arrives meanwhile joins the queue, and once a loop runs the rest
+// waits for its end message.
+void RunQueuedWork(HWND frame) {
+  if (g_runningQueuedWork) return;
+  g_runningQueuedWork = true;
+  while (!g_queuedWork.empty() && !ModalLoopRunning()) {
+    const QueuedWork work = std::move(g_queuedWork.front());
+    g_queuedWork.pop_front();
+    if (!work.path.empty())
+      OpenHandedOffPath(frame, work.path);
+    else
+      SendMessageW(frame, work.message, work.wParam, work.lParam);
   }
+  g_runningQueuedWork = false;
+}
+
+// While a modal loop of ours runs, or work queued during one still waits, a
+// message that would start work is queued; while a loop runs, input sent
+// from elsewhere is dropped as the loop drops posted input. True when the
+// message was taken care of so. The queue is the frame's own, not the
+// thread's: a message box or dialog dispatches what is posted meanwhile.
+bool DeferWhileModal(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+  const bool running = ModalLoopRunning();
+  if (!running && (g_queuedWork.empty() || g_runningQueuedWork)) return false;
+  switch (message) {
+    case WM_COMMAND:
+    case WM_CLOSE:
+    case WM_DROPFILES:
+      QueueWork(frame, QueuedWork{std::wstring(), message, wParam, lParam});
+      return true;
+  }
+  if (!running) return false;
+  if (message == WM_KEYDOWN) {
+    if (wParam == VK_ESCAPE) CancelModalLoops();
+    return true;
+  }
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_HSCROLL;
 }
 
 // The note tooltip follows the pointer, except while the frame holds the
@@ -242,6 +339,7 @@ void UpdateNoteTooltipOnMouseMove(HWND frame, int x, int y) {
 }
 
 void OnLeftButtonDown(HWND frame, WPARAM keys, int x, int y) {
+  g_pressFollowedLink = false;
   if (GetFocus() != frame) SetFocus(frame);
   if (BeginFrameDrag(frame, x, y)) return;
   POINT point = {x, y};
@@ -257,11 +355,47 @@ void OnLeftButtonDown(HWND frame, WPARAM keys, int x, int y) {
     return;
   }
   if (changed) RepaintFrame(false);
-  if (OnLinkMouseDown(pane, x, y)) return;
+  if (OnLinkMouseDown(pane, x, y)) {
+    g_pressFollowedLink = true;
+    return;
+  }
   OnSelectionMouseDown(pane, x, y, keys);
 }
 
+// The first click of a double-click has run the press rules: with Shift it
+// panned, on a link it followed the link. Either way no word is selected.
+void OnLeftButtonDoubleClick(WPARAM keys, int x, int y) {
+  if ((keys & MK_SHIFT) || g_pressFollowedLink) return;
+  OnSelectionDoubleClick(x, y);
+}
+
+// A frame drag (panel edge, divider) first, then a pan drag, then the text
+// selection.
+void OnMouseMove(HWND frame, int x, int y) {
+  UpdateNoteTooltipOnMouseMove(frame, x, y);
+  if (MoveFrameDrag(frame, x, y)) return;
+  if (OnPanDragMouseMove(x, y)) return;
+  OnSelectionMouseMove(x, y);
+}
+
+void OnLButtonUp() {
+  if (EndFrameDrag()) return;
+  if (EndPanDrags()) ReleaseCapture();
+  OnSelectionMouseUp();
+}
+
+// A drag ends whenever the capture goes, not only on button-up.
+void OnCaptureChanged(HWND frame, HWND newCapture) {
+  OnFrameCaptureChanged(frame, newCapture);
+  EndPanDrags();
+  OnSelectionCaptureLost(frame, newCapture);
+}
+
 }  // namespace
+
+const wchar_t* FrameBaseTitle() {
+  return g_readOnlyViewer ? L"Brimvale - Viewer (Read-Only)" : kProductTitle;
+}
 
 int GetStatusBarHeight() {
   if (!g_app.statusBar) return 0;
@@ -270,9 +404,26 @@ int GetStatusBarHeight() {
   return r.bottom - r.top;
 }
 
-void RepaintFrame(bool erase) {
+namespace {
+
+void FrameRepaint(bool erase) {
   if (g_app.mainWindow) InvalidateRect(g_app.mainWindow, nullptr, erase ? TRUE : FALSE);
 }
+
+void FrameRelayout() {
+  if (!g_app.mainWindow) return;
+  RECT client;
+  GetClientRect(g_app.mainWindow, &client);
+  SendMessageW(g_app.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  RefitPanes();
+}
+
+// The stamp panel belongs to Single Page.
+void FrameViewModeChanged() {
+  if (g_app.viewMode != ViewSinglePage && g_app.stampPanelVisible) ToggleStampPanel();
+}
+
+}  // namespace
 
 bool GetLeftPanelSplitterRange(int* top, int* bottom) {
   if (!g_app.mainWindow || !g_app.bookmarksVisible || !g_app.bindersPanelVisible) return false;
@@ -319,15 +470,9 @@ void LayoutLeftPanels() {
   }
 }
 
-void RelayoutMainWindow() {
-  if (!g_app.mainWindow) return;
-  RECT client;
-  GetClientRect(g_app.mainWindow, &client);
-  SendMessageW(g_app.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-  RefitPanes();
-}
+namespace {
 
-void UpdateStatusBar() {
+void FrameUpdateStatusBar() {
   if (!g_app.statusBar) return;
   RECT client;
   GetClientRect(g_app.statusBar, &client);
@@ -370,9 +515,9 @@ void UpdateStatusBar() {
   SendMessageW(g_app.statusBar, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(text));
 }
 
-void UpdateWindowTitle() {
+void FrameUpdateWindowTitle() {
   if (!g_app.mainWindow) return;
-  std::wstring title = g_readOnlyViewer ? L"Brimvale - Viewer (Read-Only)" : L"Brimvale";
+  std::wstring title = FrameBaseTitle();
   bool any = g_app.document || g_app.panes[0].document || g_app.panes[1].document;
   if (any) {
     if (g_app.viewMode == ViewTwoDocuments) {
@@ -385,6 +530,8 @@ void UpdateWindowTitle() {
   SetWindowTextW(g_app.mainWindow, title.c_str());
 }
 
+}  // namespace
+
 void SetActivePane(int pane) {
   if (pane == g_app.activePane || pane < 0 || pane > 1) return;
   g_app.activePane = pane;
@@ -395,13 +542,7 @@ void SetActivePane(int pane) {
   UpdateMenuStates();
 }
 
-static void AfterPanelToggle() {
-  if (!g_app.mainWindow) return;
-  RECT client;
-  GetClientRect(g_app.mainWindow, &client);
-  SendMessageW(g_app.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-  RefitPanes();
-}
+static void AfterPanelToggle() { FrameRelayout(); }
 
 void ToggleBookmarksPanel() {
   g_app.bookmarksVisible = !g_app.bookmarksVisible;
@@ -434,9 +575,10 @@ void PaintMainFrame(HWND frame) {
   GetClientRect(frame, &client);
   int width = client.right > 0 ? client.right : 1;
   int height = client.bottom > 0 ? client.bottom : 1;
-  HDC dc = CreateCompatibleDC(target);
-  HBITMAP buffer = CreateCompatibleBitmap(target, width, height);
-  HGDIOBJ old = SelectObject(dc, buffer);
+  ScopedDC bufferDc(target);
+  ScopedGdiObject buffer(CreateCompatibleBitmap(target, width, height));
+  HDC dc = bufferDc.get();
+  ScopedSelect selectBuffer(dc, buffer.get());
   int statusHeight = GetStatusBarHeight();
   int bottom = client.bottom - statusHeight;
   RECT rect;
@@ -462,13 +604,11 @@ void PaintMainFrame(HWND frame) {
               kEdgeColor);
   }
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, old);
-  DeleteObject(buffer);
-  DeleteDC(dc);
   EndPaint(frame, &ps);
 }
 
 LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (DeferWhileModal(window, message, wParam, lParam)) return 0;
   switch (message) {
     case WM_CREATE:
       return OnCreate(window);
@@ -500,11 +640,11 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       if (handled) return result;
       break;
     }
-    case WM_APP_RUN_HANDOFFS:
-      OnRunQueuedHandOffs(window);
-      return 0;
     case WM_MOUSELEAVE:
       HideMarkupNoteTooltip();
+      return 0;
+    case WM_APP_MODAL_LOOP_ENDED:
+      RunQueuedWork(window);
       return 0;
     case WM_INITMENUPOPUP:
       OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
@@ -516,30 +656,22 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       OnLeftButtonDown(window, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_MOUSEMOVE:
-      UpdateNoteTooltipOnMouseMove(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      if (MoveFrameDrag(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
-      if (OnPanDragMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
-      OnSelectionMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      OnMouseMove(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_LBUTTONUP:
-      if (EndFrameDrag()) return 0;
-      if (EndPanDrags()) ReleaseCapture();
-      OnSelectionMouseUp();
+      OnLButtonUp();
       return 0;
     case WM_RBUTTONUP:
       ShowPageContextMenu(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_LBUTTONDBLCLK:
-      OnSelectionDoubleClick(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      OnLeftButtonDoubleClick(wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_XBUTTONDOWN:
       OnHistoryXButton(wParam, lParam);
       return TRUE;
     case WM_CAPTURECHANGED:
-      // A drag ends whenever the capture goes, not only on button-up.
-      OnFrameCaptureChanged(window, reinterpret_cast<HWND>(lParam));
-      EndPanDrags();
-      OnSelectionCaptureLost(window, reinterpret_cast<HWND>(lParam));
+      OnCaptureChanged(window, reinterpret_cast<HWND>(lParam));
       return 0;
     case WM_SETCURSOR:
       if (OnFrameSetCursor(window, wParam, lParam)) return TRUE;

@@ -3,16 +3,21 @@
 #include <cwchar>
 #include <string>
 
+#include "app/command_table.h"
 #include "app/commands.h"
 #include "app/main_frame.h"
 #include "app/menu_states.h"
 #include "app/startup.h"
-#include "app/ui_seam.h"
 #include "annotations/markup_notes.h"
 #include "annotations/markups.h"
 #include "annotations/tool_windows.h"
+#include "common/frame_refresh.h"
+#include "common/modal_loop.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/close_document.h"
 #include "document/document_access.h"
+#include "document/document_slot.h"
 #include "document/file_names.h"
 #include "document/open_document.h"
 #include "document/page_operations.h"
@@ -32,13 +37,13 @@ namespace {
 enum MenuPosition { kFileMenu = 0, kEditMenu = 1, kViewMenu = 2, kModeMenu = 3 };
 
 void Append(HMENU menu, int id, const wchar_t* label) { AppendMenuW(menu, MF_STRING, id, label); }
+// An entry of the command table with its label and shortcut.
+void Append(HMENU menu, int id) { Append(menu, id, CommandMenuText(id).c_str()); }
 void Separator(HMENU menu) { AppendMenuW(menu, MF_SEPARATOR, 0, nullptr); }
 
 HMENU Popup(HMENU bar, int position) { return bar ? GetSubMenu(bar, position) : nullptr; }
 
-const wchar_t* ActiveSlotPath() {
-  return g_app.viewMode == ViewTwoDocuments ? g_app.panes[g_app.activePane].path : g_app.path;
-}
+const wchar_t* ActiveSlotPath() { return GetDocumentSlot(g_app.activePane).path; }
 
 void CheckOnly(HMENU menu, int first, int last, int checked) {
   for (int id = first; id <= last; id++)
@@ -59,7 +64,7 @@ void OpenActiveInSeparateViewer() {
   const wchar_t* path = ActiveSlotPath();
   if (!*path) return;
   if (!OpenInSeparateViewer(path))
-    ShowMessageBox(g_app.mainWindow, L"Could not open a separate viewer window.", L"Brimvale",
+    ShowMessageBox(g_app.mainWindow, L"Could not open a separate viewer window.", kProductTitle,
                    MB_OK);
 }
 
@@ -91,73 +96,73 @@ static void OpenRecentFile(int index) {
 
 void BuildFileMenu(HMENU file) {
   while (GetMenuItemCount(file) > 0) DeleteMenu(file, 0, MF_BYPOSITION);
-  Append(file, IDM_FILE_OPEN, L"&Open...\tCtrl+O");
-  Append(file, IDM_FILE_OPEN_SEPARATE_VIEWER, L"Open in Separate &Viewer");
+  Append(file, IDM_FILE_OPEN);
+  Append(file, IDM_FILE_OPEN_SEPARATE_VIEWER);
   AppendRecentDocuments(file);
   Separator(file);
-  Append(file, IDM_FILE_PREV_IN_FOLDER, L"&Previous in Folder\tCtrl+[");
-  Append(file, IDM_FILE_NEXT_IN_FOLDER, L"&Next in Folder\tCtrl+]");
+  Append(file, IDM_FILE_PREV_IN_FOLDER);
+  Append(file, IDM_FILE_NEXT_IN_FOLDER);
   Separator(file);
-  Append(file, IDM_FILE_SAVE, L"&Save\tCtrl+S");
-  Append(file, IDM_FILE_SAVE_AS, L"Save &As...\tCtrl+Shift+S");
+  Append(file, IDM_FILE_SAVE);
+  Append(file, IDM_FILE_SAVE_AS);
   Separator(file);
-  Append(file, IDM_FILE_CLOSE, L"&Close\tCtrl+W");
+  Append(file, IDM_FILE_CLOSE);
   Separator(file);
-  Append(file, IDM_FILE_EXIT, L"E&xit");
+  Append(file, IDM_FILE_EXIT);
 }
 
 static HMENU BuildEditMenu() {
   HMENU edit = CreatePopupMenu();
-  Append(edit, IDM_EDIT_FIND, L"&Find...\tCtrl+F");
+  Append(edit, IDM_EDIT_FIND);
   Separator(edit);
-  Append(edit, IDM_EDIT_COPY, L"&Copy\tCtrl+C");
-  Append(edit, IDM_EDIT_PASTE, L"&Paste\tCtrl+V");
-  Append(edit, IDM_EDIT_SELECT_ALL, L"Select &All\tCtrl+A");
+  Append(edit, IDM_EDIT_COPY);
+  Append(edit, IDM_EDIT_PASTE);
+  Append(edit, IDM_EDIT_SELECT_ALL);
   Separator(edit);
-  Append(edit, IDM_EDIT_DELETE_PAGE, L"De&lete Page...");
-  Append(edit, IDM_EDIT_INSERT_ABOVE, L"&Insert Document Above...");
-  Append(edit, IDM_EDIT_INSERT_BELOW, L"Insert Document &Below...");
+  Append(edit, IDM_EDIT_DELETE_PAGE);
+  Append(edit, IDM_EDIT_INSERT_ABOVE);
+  Append(edit, IDM_EDIT_INSERT_BELOW);
   Separator(edit);
-  Append(edit, IDM_EDIT_MARK_UP, L"&Mark Up...\tCtrl+M");
-  Append(edit, IDM_EDIT_REMOVE_ALL_ANNOTATIONS, L"Remove All A&nnotations...");
+  Append(edit, IDM_EDIT_MARK_UP);
+  Append(edit, IDM_EDIT_REMOVE_ALL_ANNOTATIONS);
   Separator(edit);
-  Append(edit, IDM_EDIT_ROTATE_DOCUMENT, L"&Rotate Document\tR");
-  Append(edit, IDM_EDIT_ROTATE_PAGE, L"Rotate &Page\tCtrl+R");
+  Append(edit, IDM_EDIT_ROTATE_DOCUMENT);
+  Append(edit, IDM_EDIT_ROTATE_PAGE);
   Separator(edit);
-  Append(edit, IDM_EDIT_DISCARD_CHANGES, L"&Discard Changes...");
+  Append(edit, IDM_EDIT_DISCARD_CHANGES);
   return edit;
 }
 
 static HMENU BuildViewMenu() {
   HMENU view = CreatePopupMenu();
-  Append(view, IDM_VIEW_BOOKMARKS_PANEL, L"&Bookmarks Panel\tF2");
+  Append(view, IDM_VIEW_BOOKMARKS_PANEL);
   Separator(view);
-  Append(view, IDM_VIEW_GROUP_MARKUPS, L"&Group Markups Under Bookmarks");
+  Append(view, IDM_VIEW_GROUP_MARKUPS);
   Separator(view);
-  Append(view, IDM_VIEW_ZOOM_IN, L"Zoom &In\t+");
-  Append(view, IDM_VIEW_ZOOM_OUT, L"Zoom &Out\t-");
+  Append(view, IDM_VIEW_ZOOM_IN);
+  Append(view, IDM_VIEW_ZOOM_OUT);
   Separator(view);
-  Append(view, IDM_VIEW_FIT_PAGE, L"&Fit Page\tF");
-  Append(view, IDM_VIEW_FIT_WIDTH, L"Fit &Width\tW");
-  Append(view, IDM_VIEW_ACTUAL_SIZE, L"&Actual Size (100%)\tA");
-  Append(view, IDM_VIEW_CUSTOM_FIT, L"&Custom Fit\tC");
+  Append(view, IDM_VIEW_FIT_PAGE);
+  Append(view, IDM_VIEW_FIT_WIDTH);
+  Append(view, IDM_VIEW_ACTUAL_SIZE);
+  Append(view, IDM_VIEW_CUSTOM_FIT);
   Separator(view);
-  Append(view, IDM_VIEW_PAN_SCROLL, L"Pa&n Scroll\tCtrl+N");
+  Append(view, IDM_VIEW_PAN_SCROLL);
   Separator(view);
-  Append(view, IDM_VIEW_EQUAL_PANES, L"&Equal Panes\tCtrl+\\");
+  Append(view, IDM_VIEW_EQUAL_PANES);
   if (g_readOnlyViewer) {
     Separator(view);
-    Append(view, IDM_VIEW_REFRESH_FROM_SOURCE, L"&Refresh from Source");
+    Append(view, IDM_VIEW_REFRESH_FROM_SOURCE);
   }
   return view;
 }
 
 static HMENU BuildModeMenu() {
   HMENU mode = CreatePopupMenu();
-  Append(mode, IDM_MODE_SINGLE_PAGE, L"&Single Page\tF5");
-  Append(mode, IDM_MODE_BOOK, L"&Book\tF6");
-  Append(mode, IDM_MODE_INDEPENDENT_PAGES, L"&Independent Pages\tF7");
-  Append(mode, IDM_MODE_TWO_DOCUMENTS, L"&Two Documents\tF8");
+  Append(mode, IDM_MODE_SINGLE_PAGE);
+  Append(mode, IDM_MODE_BOOK);
+  Append(mode, IDM_MODE_INDEPENDENT_PAGES);
+  Append(mode, IDM_MODE_TWO_DOCUMENTS);
   return mode;
 }
 
@@ -199,40 +204,42 @@ void ShowPageContextMenu(HWND frame, int x, int y) {
   const bool viewer = g_readOnlyViewer;
   const bool selected = g_app.selection.active && g_app.selection.pane == pane;
   const bool clean = !IsActiveDocumentModified();
-  auto item = [](HMENU menu, int id, const wchar_t* label, bool grayed) {
-    AppendMenuW(menu, MF_STRING | (grayed ? MF_GRAYED : 0), id, label);
+  auto item = [](HMENU menu, int id, bool grayed, const wchar_t* label = nullptr) {
+    AppendMenuW(menu, MF_STRING | (grayed ? MF_GRAYED : 0), id,
+                label ? label : CommandMenuText(id).c_str());
   };
   HMENU menu = CreatePopupMenu();
   const int markup = HitTestMarkupAtPoint(pane, x, y);
   g_contextMarkup =
       markup >= 0 ? ContextMarkup{g_app.panes[pane].currentPage, markup} : ContextMarkup();
   if (markup >= 0) {
+    // The table's label is the one for a markup that has a note.
     const bool hasNote = !GetAnnotationContents(g_contextMarkup.page, markup).empty();
-    item(menu, IDM_CTX_EDIT_NOTE, hasNote ? L"&Edit Note..." : L"&Add Note...", viewer);
-    item(menu, IDM_CTX_REMOVE_MARKUP, L"&Remove Markup", viewer);
+    item(menu, IDM_CTX_EDIT_NOTE, viewer, hasNote ? nullptr : L"&Add Note...");
+    item(menu, IDM_CTX_REMOVE_MARKUP, viewer);
     Separator(menu);
   }
-  item(menu, IDM_FILE_SAVE, L"&Save\tCtrl+S", clean);
-  item(menu, IDM_EDIT_DISCARD_CHANGES, L"&Discard Changes...", clean);
+  item(menu, IDM_FILE_SAVE, clean);
+  item(menu, IDM_EDIT_DISCARD_CHANGES, clean);
   Separator(menu);
-  item(menu, IDM_EDIT_COPY, L"&Copy\tCtrl+C", !selected);
-  item(menu, IDM_EDIT_SELECT_ALL, L"Select &All\tCtrl+A", false);
-  item(menu, IDM_CTX_HIGHLIGHT_SELECTION, L"&Highlight Selection\tSpace", !selected || viewer);
-  item(menu, IDM_CTX_STRIKETHROUGH_SELECTION, L"Stri&kethrough Selection\tCtrl+Space",
-       !selected || viewer);
+  item(menu, IDM_EDIT_COPY, !selected);
+  item(menu, IDM_EDIT_SELECT_ALL, false);
+  item(menu, IDM_CTX_HIGHLIGHT_SELECTION, !selected || viewer);
+  item(menu, IDM_CTX_STRIKETHROUGH_SELECTION, !selected || viewer);
   Separator(menu);
-  item(menu, IDM_EDIT_DELETE_PAGE, L"De&lete Page...", GetPanePageCount(pane) <= 1 || viewer);
-  item(menu, IDM_EDIT_INSERT_ABOVE, L"&Insert Document Above...", viewer);
-  item(menu, IDM_EDIT_INSERT_BELOW, L"Insert Document &Below...", viewer);
-  item(menu, IDM_EDIT_ROTATE_DOCUMENT, L"&Rotate Document\tR", viewer);
-  item(menu, IDM_EDIT_ROTATE_PAGE, L"Rotate &Page\tCtrl+R", viewer);
+  item(menu, IDM_EDIT_DELETE_PAGE, GetPanePageCount(pane) <= 1 || viewer);
+  item(menu, IDM_EDIT_INSERT_ABOVE, viewer);
+  item(menu, IDM_EDIT_INSERT_BELOW, viewer);
+  item(menu, IDM_EDIT_ROTATE_DOCUMENT, viewer);
+  item(menu, IDM_EDIT_ROTATE_PAGE, viewer);
   if (viewer) {
     Separator(menu);
-    item(menu, IDM_VIEW_REFRESH_FROM_SOURCE, L"&Refresh from Source", false);
+    item(menu, IDM_VIEW_REFRESH_FROM_SOURCE, false);
   }
   Separator(menu);
-  item(menu, IDM_FILE_OPEN_SEPARATE_VIEWER, L"Open in Separate &Viewer", viewer);
-  item(menu, IDM_FILE_CLOSE, L"Close\tCtrl+W", false);
+  item(menu, IDM_FILE_OPEN_SEPARATE_VIEWER, viewer);
+  // The page menu's Close has no mnemonic.
+  item(menu, IDM_FILE_CLOSE, false, L"Close\tCtrl+W");
   POINT point = {x, y};
   ClientToScreen(frame, &point);
   {
@@ -242,7 +249,7 @@ void ShowPageContextMenu(HWND frame, int x, int y) {
   DestroyMenu(menu);
 }
 
-void UpdateMenuStates() {
+void UpdateMenuBarStates() {
   HMENU bar = g_app.mainWindow ? GetMenu(g_app.mainWindow) : nullptr;
   if (!bar) return;
   CheckOnly(bar, IDM_MODE_SINGLE_PAGE, IDM_MODE_TWO_DOCUMENTS,
@@ -263,41 +270,16 @@ void UpdateMenuStates() {
 }
 
 bool IsCommandRefusedInViewer(int id) {
-  switch (id) {
-    case IDM_EDIT_ROTATE_DOCUMENT:
-    case IDM_EDIT_ROTATE_PAGE:
-    case IDM_VIEW_ANNOTATION_PANEL:
-    case IDM_FILE_SAVE:
-    case IDM_FILE_SAVE_AS:
-    case IDM_EDIT_SETTINGS:
-    case IDM_EDIT_FLATTEN_ANNOTATIONS:
-    case IDM_EDIT_DISCARD_CHANGES:
-    case IDM_EDIT_DELETE_PAGE:
-    case IDM_EDIT_REMOVE_ALL_ANNOTATIONS:
-    case IDM_EDIT_INSERT_ABOVE:
-    case IDM_EDIT_INSERT_BELOW:
-    case IDM_CTX_HIGHLIGHT_SELECTION:
-    case IDM_CTX_STRIKETHROUGH_SELECTION:
-    case IDM_CTX_REMOVE_MARKUP:
-    case IDM_CTX_EDIT_NOTE:
-    case IDM_EDIT_MARK_UP:
-    case IDM_CTX_EDIT_TEXT_OBJECT:
-      return true;
-  }
-  return false;
+  const CommandEntry* entry = FindCommand(id);
+  return entry && entry->refusedInViewer;
 }
 
 void DisableEditingMenusInViewer() {
   if (!g_readOnlyViewer || !g_app.mainWindow) return;
   HMENU bar = GetMenu(g_app.mainWindow);
   if (!bar) return;
-  for (int id :
-       {IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_FILE_SAVE_ALL, IDM_FILE_DISCARD_ALL,
-        IDM_EDIT_FLATTEN_ANNOTATIONS, IDM_EDIT_DELETE_PAGE, IDM_EDIT_REMOVE_ALL_ANNOTATIONS,
-        IDM_EDIT_INSERT_ABOVE, IDM_EDIT_INSERT_BELOW, IDM_EDIT_MARK_UP, IDM_EDIT_DISCARD_CHANGES,
-        IDM_EDIT_SETTINGS, IDM_VIEW_ANNOTATION_PANEL, IDM_EDIT_ROTATE_DOCUMENT,
-        IDM_EDIT_ROTATE_PAGE, IDM_FILE_OPEN_SEPARATE_VIEWER})
-    EnableMenuItem(bar, id, MF_BYCOMMAND | MF_GRAYED);
+  for (const CommandEntry& entry : GetCommandTable())
+    if (entry.grayedInViewer) EnableMenuItem(bar, entry.id, MF_BYCOMMAND | MF_GRAYED);
 }
 
 void OnCommand(HWND frame, int id) {

@@ -7,7 +7,9 @@
 #include "annotations/tool_windows.h"
 #include "app/commands.h"
 #include "app/main_frame.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/scoped_win32.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/open_document.h"
 #include "document/path_keys.h"
@@ -161,12 +163,12 @@ bool DecodeHandOff(const COPYDATASTRUCT* data, std::wstring* path) {
 bool IsWindowOfOwnExecutable(HWND window) {
   DWORD processId = 0;
   if (!window || !GetWindowThreadProcessId(window, &processId) || !processId) return false;
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-  if (!process) return false;
+  ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process.valid()) return false;
   wchar_t image[MAX_PATH];
   DWORD size = MAX_PATH;
-  BOOL ok = QueryFullProcessImageNameW(process, 0, image, &size);
-  CloseHandle(process);
+  BOOL ok = QueryFullProcessImageNameW(process.get(), 0, image, &size);
+  process.Close();
   if (!ok) return false;
   std::wstring own = OwnExecutablePath();
   return !own.empty() && SameFilePath(own, std::wstring(image, size));
@@ -233,8 +235,8 @@ bool OpenInSeparateViewer(const wchar_t* path) {
   if (!CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process))
     return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  ScopedHandle thread(process.hThread);
+  ScopedHandle child(process.hProcess);
   return true;
 }
 
@@ -264,20 +266,17 @@ int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
   bool pathRefused = command.pathTooLong;
   if (!command.path.empty() && !ResolveFullPath(command.path, &path)) pathRefused = true;
   if (pathRefused) {
-    ShowMessageBox(nullptr, L"The file's path is too long to open.", L"Brimvale",
+    ShowMessageBox(nullptr, L"The file's path is too long to open.", kProductTitle,
                    MB_ICONERROR | MB_OK);
     path.clear();
   }
 
   if (!g_readOnlyViewer) {
-    HANDLE mutex = CreateMutexW(nullptr, TRUE, kSingleInstanceMutexName);
-    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
-      if (HandOffToFirstInstance(path)) {
-        CloseHandle(mutex);
-        return 0;
-      }
-    }
+    ScopedHandle mutex(CreateMutexW(nullptr, TRUE, kSingleInstanceMutexName));
+    if (mutex.valid() && GetLastError() == ERROR_ALREADY_EXISTS && HandOffToFirstInstance(path))
+      return 0;
     // The first instance keeps its handle for its whole life.
+    mutex.release();
   }
 
   const wchar_t* className = g_readOnlyViewer ? kViewerFrameClass : kMainFrameClass;
@@ -291,8 +290,7 @@ int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     width = place.width;
     height = place.height;
   }
-  HWND frame = CreateWindowExW(WS_EX_ACCEPTFILES, className,
-                               g_readOnlyViewer ? L"Brimvale - Viewer (Read-Only)" : L"Brimvale",
+  HWND frame = CreateWindowExW(WS_EX_ACCEPTFILES, className, FrameBaseTitle(),
                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, width, height, nullptr,
                                nullptr, instance, nullptr);
   if (!frame) return 1;

@@ -71,12 +71,14 @@ void ConstructAppState(AppState& state) {
   state.statusBar = nullptr;
   state.zoomSlider = nullptr;
   state.mainWindow = nullptr;
+  state.paneAreaSize = SIZE{0, 0};
   state.findBarVisible = false;
   state.findBar = nullptr;
   for (HWND& control : state.findControls) control = nullptr;
   state.findBarFont = nullptr;
   state.regexMode = false;
   state.regexError = false;
+  state.regexTooComplex = false;
   state.findQuery.clear();
   state.searchHits.clear();
   state.currentHit = -1;
@@ -87,3 +89,5 @@ void ConstructAppState(AppState& state) {
   state.selection = TextSelection();
   for (RECT& rect : state.emptyPaneOpenRects) rect = RECT{0, 0, 0, 0};
 }
+
+bool AnyLeftPanelShown() { return g_app.bookmarksVisible || g_app.bindersPanelVisible; }

@@ -175,6 +175,9 @@ struct AppState {
   HWND statusBar = nullptr;
   HWND zoomSlider = nullptr;
   HWND mainWindow = nullptr;  // the frame, owner of every message box
+  // The frame's client size less the status bar, px, recorded by the frame
+  // on WM_SIZE (set directly where there is no frame); the panes lie in it.
+  SIZE paneAreaSize = {0, 0};
   bool findBarVisible = false;
   HWND findBar = nullptr;
   // Edit, previous, next, result label, close, Match case, Whole word, the
@@ -182,7 +185,8 @@ struct AppState {
   HWND findControls[kFindControlCount] = {};
   HFONT findBarFont = nullptr;
   bool regexMode = false;
-  bool regexError = false;  // the last pattern failed to compile or search
+  bool regexError = false;       // the last pattern failed to compile or search
+  bool regexTooComplex = false;  // that failure was the matcher's limit on a valid pattern
   std::wstring findQuery;
   std::vector<SearchHit> searchHits;
   int32_t currentHit = -1;  // -1 = none
@@ -204,6 +208,9 @@ void ConstructAppState(AppState& state);
 
 // The process's application state, constructed before main.
 extern AppState g_app;
+
+// True while the bookmarks or the binder panel is shown in the left column.
+bool AnyLeftPanelShown();
 
 // Set once at start-up when the process runs as a read-only viewer.
 extern bool g_readOnlyViewer;

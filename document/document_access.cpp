@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_seam.h"
+#include "common/scoped_win32.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/document_slot.h"
 #include "document/file_names.h"
+#include "document/page_text.h"
 #include "document/path_keys.h"
 #include "fpdf_text.h"
 
@@ -20,27 +23,7 @@ namespace {
 bool IsTwoDocuments() { return g_app.viewMode == ViewTwoDocuments; }
 
 // The display path of the pane's slot.
-const wchar_t* GetPanePath(int pane) {
-  return IsTwoDocuments() ? g_app.panes[pane].path : g_app.path;
-}
-
-// Closes a kernel handle when it goes out of scope.
-class ScopedFileHandle {
- public:
-  explicit ScopedFileHandle(HANDLE handle) : handle_(handle) {}
-  ~ScopedFileHandle() { Close(); }
-  ScopedFileHandle(const ScopedFileHandle&) = delete;
-  ScopedFileHandle& operator=(const ScopedFileHandle&) = delete;
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  void Close() {
-    if (valid()) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE handle_;
-};
+const wchar_t* GetPanePath(int pane) { return GetDocumentSlot(pane).path; }
 
 bool IsInAnySlot(FPDF_DOCUMENT document) {
   return document == g_app.document || document == g_app.panes[0].document ||
@@ -70,9 +53,9 @@ FPDF_DOCUMENT LoadFromPath(const wchar_t* path) {
 // may be replaced or deleted while it is shown.
 FPDF_DOCUMENT LoadIntoMemory(const wchar_t* path) {
   PruneViewerDocumentBuffers();
-  ScopedFileHandle file(CreateFileW(path, GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ScopedHandle file(CreateFileW(path, GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return nullptr;
   LARGE_INTEGER size = {};
   if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 2147483647)
@@ -97,17 +80,11 @@ FPDF_DOCUMENT LoadIntoMemory(const wchar_t* path) {
 
 }  // namespace
 
-FPDF_DOCUMENT GetPaneDocument(int pane) {
-  return IsTwoDocuments() ? g_app.panes[pane].document : g_app.document;
-}
+FPDF_DOCUMENT GetPaneDocument(int pane) { return GetDocumentSlot(pane).document; }
 
-int GetPanePageCount(int pane) {
-  return IsTwoDocuments() ? g_app.panes[pane].pageCount : g_app.pageCount;
-}
+int GetPanePageCount(int pane) { return GetDocumentSlot(pane).pageCount; }
 
-bool* GetPaneModifiedFlag(int pane) {
-  return IsTwoDocuments() ? &g_app.panes[pane].modified : &g_app.modified;
-}
+bool* GetPaneModifiedFlag(int pane) { return &GetDocumentSlot(pane).modified; }
 
 namespace {
 HashMap<FPDF_DOCUMENT, uint64_t> g_documentSerials;
@@ -130,7 +107,7 @@ void ReportPdfOpenError() {
   wchar_t text[256];
   std::swprintf(text, std::size(text), L"Could not open PDF.\n(PDFium error %lu)",
                 FPDF_GetLastError());
-  ShowMessageBox(g_app.mainWindow, text, L"Brimvale", MB_ICONERROR | MB_OK);
+  ShowMessageBox(g_app.mainWindow, text, kProductTitle, MB_ICONERROR | MB_OK);
 }
 
 void LoadPanePage(int pane, int pageIndex) {
@@ -155,6 +132,13 @@ void ClosePanePage(int pane) {
   state.pdfPage = nullptr;
 }
 
+void CloseEngineDocument(FPDF_DOCUMENT document) {
+  if (!document) return;
+  DropPageTexts(document);
+  g_documentSerials.erase(document);
+  FPDF_CloseDocument(document);
+}
+
 void ReleasePaneBitmap(int pane) {
   PaneState& state = g_app.panes[pane];
   if (state.bitmap) DeleteObject(state.bitmap);
@@ -165,7 +149,7 @@ void ReleasePaneBitmap(int pane) {
 
 void EmptyPaneSlot(int pane) {
   PaneState& state = g_app.panes[pane];
-  if (state.document) FPDF_CloseDocument(state.document);
+  CloseEngineDocument(state.document);
   state.document = nullptr;
   state.pageCount = 0;
   state.path[0] = L'\0';
@@ -174,7 +158,7 @@ void EmptyPaneSlot(int pane) {
 }
 
 void EmptySharedSlot() {
-  if (g_app.document) FPDF_CloseDocument(g_app.document);
+  CloseEngineDocument(g_app.document);
   g_app.document = nullptr;
   g_app.pageCount = 0;
   g_app.path[0] = L'\0';
@@ -184,44 +168,26 @@ void EmptySharedSlot() {
 
 namespace {
 
-// The fields of one document slot.
-struct SlotFields {
-  FPDF_DOCUMENT& document;
-  int32_t& pageCount;
-  wchar_t* path;
-  bool& modified;
-  PageRotationMap& rotations;
-};
-
-SlotFields SharedSlot() {
-  return {g_app.document, g_app.pageCount, g_app.path, g_app.modified, g_app.pageRotations};
-}
-
-SlotFields PaneSlot(int pane) {
-  PaneState& state = g_app.panes[pane];
-  return {state.document, state.pageCount, state.path, state.modified, state.pageRotations};
-}
-
-void MoveSlot(SlotFields from, SlotFields to) {
-  if (to.document && to.document != from.document) FPDF_CloseDocument(to.document);
+void MoveSlot(DocumentSlot from, DocumentSlot to) {
+  if (to.document != from.document) CloseEngineDocument(to.document);
   to.document = from.document;
   to.pageCount = from.pageCount;
   wcsncpy(to.path, from.path, MAX_PATH - 1);
   to.path[MAX_PATH - 1] = L'\0';
   to.modified = from.modified;
-  to.rotations = std::move(from.rotations);
+  to.pageRotations = std::move(from.pageRotations);
   from.document = nullptr;
   from.pageCount = 0;
   from.path[0] = L'\0';
   from.modified = false;
-  from.rotations.clear();
+  from.pageRotations.clear();
 }
 
 }  // namespace
 
-void MoveSharedSlotToPane(int pane) { MoveSlot(SharedSlot(), PaneSlot(pane)); }
+void MoveSharedSlotToPane(int pane) { MoveSlot(SharedDocumentSlot(), PaneDocumentSlot(pane)); }
 
-void MovePaneSlotToShared(int pane) { MoveSlot(PaneSlot(pane), SharedSlot()); }
+void MovePaneSlotToShared(int pane) { MoveSlot(PaneDocumentSlot(pane), SharedDocumentSlot()); }
 
 HRESULT GetAppDataFolder(wchar_t* buffer, size_t capacity) {
   if (!buffer || capacity == 0) return E_INVALIDARG;

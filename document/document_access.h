@@ -27,7 +27,7 @@ bool* GetPaneModifiedFlag(int pane);
 // memory first (kept in g_viewerDocumentBuffers) and keeps no handle on the
 // file. Returns null when the file cannot be opened or parsed; shows
 // nothing (the caller reports with ReportPdfOpenError). The caller closes
-// the document with FPDF_CloseDocument.
+// the document with CloseEngineDocument.
 FPDF_DOCUMENT LoadPdfDocument(const wchar_t* path);
 
 // The number LoadPdfDocument gave document when it was loaded (1, 2, ...),
@@ -35,6 +35,10 @@ FPDF_DOCUMENT LoadPdfDocument(const wchar_t* path);
 // document's handle to the next one loaded; the numbers never repeat, so
 // a record keyed by handle and number cannot match a later document.
 uint64_t GetDocumentSerial(FPDF_DOCUMENT document);
+
+// Closes a document of a slot (null: nothing), forgetting its kept page
+// texts first: the engine may hand the same handle to the next document.
+void CloseEngineDocument(FPDF_DOCUMENT document);
 
 // Tells the user, owned by g_app.mainWindow, the engine's last error.
 void ReportPdfOpenError();

@@ -1,3 +1,4 @@
+#include "document/document_slot.h"
 #include "document/open_document.h"
 
 #include <windows.h>
@@ -6,16 +7,16 @@
 #include <cwchar>
 #include <utility>
 
-#include "app/main_frame.h"
-#include "app/menu_states.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
-#include "document/close_prompt.h"
+#include "document/close_document.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
 #include "document/save_document.h"
+#include "document/slot_moves.h"
 #include "settings/settings_file.h"
 #include "view/links_history.h"
 #include "view/nav_tree.h"
@@ -25,14 +26,10 @@
 
 namespace {
 
-constexpr wchar_t kCaption[] = L"Brimvale";
-
 bool IsTwoDocuments() { return g_app.viewMode == ViewTwoDocuments; }
 
 // The display path of the active pane's slot.
-const wchar_t* GetActivePath() {
-  return IsTwoDocuments() ? g_app.panes[g_app.activePane].path : g_app.path;
-}
+const wchar_t* GetActivePath() { return GetDocumentSlot(g_app.activePane).path; }
 
 // Both arguments hold fewer than MAX_PATH characters.
 void CopyPath(wchar_t (&target)[MAX_PATH], const wchar_t* source) {
@@ -53,13 +50,13 @@ bool MayReplaceInactivePaneDocument(int pane) {
   if (!IsPaneDocumentModified(pane)) return true;
   const std::wstring text = L"Document \"" + std::wstring(GetFileNamePart(g_app.panes[pane].path)) +
                             L"\" has unsaved changes.\n\nSave them before replacing it?";
-  switch (ShowMessageBox(g_app.mainWindow, text.c_str(), kCaption, MB_YESNOCANCEL)) {
+  switch (ShowMessageBox(g_app.mainWindow, text.c_str(), kProductTitle, MB_YESNOCANCEL)) {
     case IDNO:
       return true;
     case IDYES: {
-      // Written rotations are a change of the document even when the save
-      // then fails.
-      if (HasPendingPageRotations(pane)) {
+      // Written rotations, the view's as well as the pages', are a change
+      // of the document even when the save then fails.
+      if ((g_app.panes[pane].viewRotation & 3) != 0 || HasPendingPageRotations(pane)) {
         ApplyPendingRotations(pane);
         g_app.panes[pane].modified = true;
       }
@@ -68,45 +65,6 @@ bool MayReplaceInactivePaneDocument(int pane) {
     default:
       return false;
   }
-}
-
-// One pane of Two Documents opens the file the other pane shows: both come
-// to share that document in Independent Pages.
-void ShareOtherPaneDocument(int pane) {
-  const int other = 1 - pane;
-  PaneState& self = g_app.panes[pane];
-  PaneState& source = g_app.panes[other];
-  ClearPaneOfPage(pane);
-  EmptyPaneSlot(pane);
-
-  MovePaneSlotToShared(other);
-
-  g_app.viewMode = ViewIndependentPages;
-  self.currentPage = 0;
-  self.viewRotation = source.viewRotation;
-  GoToPage(pane, 0, 0);
-  UpdateMenuStates();
-  UpdateWindowTitle();
-  UpdateStatusBar();
-  RepaintFrame(true);
-}
-
-// Independent Pages, another file: the shared document moves to the other
-// pane and this pane is left empty for the new file.
-void SwitchToTwoDocuments(int pane) {
-  const int other = 1 - pane;
-  ClearPaneOfPage(0);
-  ClearPaneOfPage(1);
-  MoveSharedSlotToPane(other);
-  const PaneState& target = g_app.panes[other];
-
-  EmptyPaneSlot(pane);
-  g_app.panes[pane].viewRotation = 0;
-  g_app.viewMode = ViewTwoDocuments;
-  const int page =
-      (target.currentPage >= 0 && target.currentPage < target.pageCount) ? target.currentPage : 0;
-  GoToPage(other, page, 0);
-  UpdateMenuStates();
 }
 
 // Puts a loaded document into the pane's own slot of Two Documents.
@@ -144,23 +102,23 @@ void InstallInSharedSlot(FPDF_DOCUMENT document, const wchar_t* displayPath) {
 }
 
 void ShowFolderWarning(const wchar_t* text) {
-  ShowMessageBox(g_app.mainWindow, text, kCaption, MB_ICONWARNING | MB_OK);
+  ShowMessageBox(g_app.mainWindow, text, kProductTitle, MB_ICONWARNING | MB_OK);
 }
 
 // Records a successful open as registerMode asks.
-void RegisterOpenedDocument(const wchar_t* displayPath, int registerMode) {
+void RegisterOpenedDocument(const wchar_t* displayPath, RegisterMode registerMode) {
   if (registerMode == kRegisterNothing) return;
   RemoveRecentFile(displayPath);
 }
 
 }  // namespace
 
-bool OpenDocumentInPane(const wchar_t* path, int pane, int registerMode, bool promptSave,
+bool OpenDocumentInPane(const wchar_t* path, int pane, RegisterMode registerMode, bool promptSave,
                         const wchar_t* displayPath) {
   if (!path) path = L"";
   if (!displayPath) displayPath = path;
   if (IsTooLong(path) || IsTooLong(displayPath)) {
-    ShowMessageBox(g_app.mainWindow, L"The file's path is too long to open.", kCaption,
+    ShowMessageBox(g_app.mainWindow, L"The file's path is too long to open.", kProductTitle,
                    MB_ICONERROR | MB_OK);
     return false;
   }
@@ -294,21 +252,49 @@ void ReloadViewerDocumentKeepView() {
   if (!g_readOnlyViewer) return;
   const std::wstring path = GetActivePath();
   if (path.empty()) return;
-  const int pane = g_app.activePane;
-  const PaneState& before = g_app.panes[pane];
-  const int page = before.currentPage;
-  const float panX = before.panX;
-  const float panY = before.panY;
-  const float zoom = before.zoom;
-  const ZoomMode zoomMode = before.zoomMode;
-  const int viewRotation = before.viewRotation;
-  if (!OpenDocumentInPane(path.c_str(), pane, kRegisterOrdinary, false, nullptr)) return;
-  LoadPanePage(pane, page);
-  PaneState& state = g_app.panes[pane];
-  state.panX = panX;
-  state.panY = panY;
-  state.zoom = zoom;
-  state.zoomMode = zoomMode;
-  state.viewRotation = viewRotation;
-  RenderPanePage(pane);
+  const int active = g_app.activePane;
+  // The views of the panes that show the document.
+  struct KeptView {
+    bool shown = false;
+    int page = 0;
+    float panX = 0.0f;
+    float panY = 0.0f;
+    float zoom = 1.0f;
+    ZoomMode zoomMode = ZoomFitPage;
+    int viewRotation = 0;
+  };
+  KeptView kept[2];
+  for (int pane = 0; pane < 2; ++pane) {
+    const PaneState& state = g_app.panes[pane];
+    KeptView& view = kept[pane];
+    view.shown = PaneShowsDocumentOf(pane, active);
+    view.page = state.currentPage;
+    view.panX = state.panX;
+    view.panY = state.panY;
+    view.zoom = state.zoom;
+    view.zoomMode = state.zoomMode;
+    view.viewRotation = state.viewRotation;
+  }
+  if (!OpenDocumentInPane(path.c_str(), active, kRegisterOrdinary, false, nullptr)) return;
+  // The pages come back through GoToPage, which clamps them to the new
+  // count and keeps a Book spread together (pane 1 follows pane 0).
+  for (int pane = 0; pane < 2; ++pane) {
+    if (!kept[pane].shown) continue;
+    g_app.panes[pane].viewRotation = kept[pane].viewRotation;
+    if (pane == 1 && g_app.viewMode == ViewBook) continue;
+    GoToPage(pane, kept[pane].page, 0);
+  }
+  // No layout runs: the zoom and pan are shown as they were.
+  for (int pane = 0; pane < 2; ++pane) {
+    if (!kept[pane].shown) continue;
+    PaneState& state = g_app.panes[pane];
+    state.panX = kept[pane].panX;
+    state.panY = kept[pane].panY;
+    state.zoom = kept[pane].zoom;
+    state.zoomMode = kept[pane].zoomMode;
+    RenderPanePage(pane);
+  }
+  UpdateWindowTitle();
+  UpdateStatusBar();
+  RepaintFrame(false);
 }

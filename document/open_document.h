@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-// registerMode values.
-constexpr int kRegisterOrdinary = 0;
-constexpr int kRegisterWorkingDocuments = 1;
-constexpr int kRegisterNothing = 2;
+// How a successful open is recorded.
+enum RegisterMode {
+  kRegisterOrdinary = 0,
+  kRegisterWorkingDocuments = 1,
+  kRegisterNothing = 2,
+};
 
 // Opens path in pane. displayPath (null = path) is stored in the slot.
 // Paths of 260 characters or more are refused. With promptSave, a modified
@@ -20,7 +22,7 @@ constexpr int kRegisterNothing = 2;
 // the other pane shows switches back to Independent Pages.
 // False when the path was refused, the user cancelled or the load failed;
 // every refusal has shown its own message.
-bool OpenDocumentInPane(const wchar_t* path, int pane, int registerMode, bool promptSave,
+bool OpenDocumentInPane(const wchar_t* path, int pane, RegisterMode registerMode, bool promptSave,
                         const wchar_t* displayPath);
 // File > Open for pane.
 void OpenFilesWithDialog(int pane);
@@ -31,7 +33,9 @@ bool IsFolderEntryInOtherPane(const std::wstring& folder, const std::vector<std:
                               size_t index);
 // Appends the item's file-system path; items without one are skipped.
 void AppendShellItemPath(std::vector<std::wstring>& paths, IShellItem* item);
-// Refresh from Source in a read-only viewer.
+// Refresh from Source in a read-only viewer: reads the active document's
+// file again and puts back the page (clamped to the new count), zoom, pan
+// and view rotation of every pane that shows it.
 void ReloadViewerDocumentKeepView();
 
 // Folder names in the order of Previous/Next in Folder (A to Z folded).

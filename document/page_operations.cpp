@@ -1,3 +1,4 @@
+#include "document/document_slot.h"
 #include "document/page_operations.h"
 
 #include <windows.h>
@@ -8,26 +9,24 @@
 #include <cwchar>
 #include <string>
 
-#include "app/main_frame.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/scoped_engine.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/page_rotations.h"
 #include "fpdf_edit.h"
 #include "fpdf_ppo.h"
 #include "fpdfview.h"
+#include "view/links_history.h"
 #include "view/nav_tree.h"
 #include "view/pane_view.h"
 #include "view/search.h"
 
 namespace {
 
-constexpr wchar_t kAppTitle[] = L"Brimvale";
-
 // The page count field of the pane's slot.
-int32_t& SlotPageCount(int pane) {
-  return g_app.viewMode == ViewTwoDocuments ? g_app.panes[pane].pageCount : g_app.pageCount;
-}
+int32_t& SlotPageCount(int pane) { return GetDocumentSlot(pane).pageCount; }
 
 // Drops the bitmap and the page of every pane that shows the document of
 // owner's slot; the engine's page objects must not outlive a change of the
@@ -69,6 +68,8 @@ void RecordInsertedPages(int owner, FPDF_DOCUMENT document, int32_t position, in
                          int32_t newCount) {
   ShiftSelectedItemAfterInsert(document, position, inserted);
   ShiftPageRotationsAfterInsert(position, inserted, GetPaneRotationMap(owner));
+  for (int pane = 0; pane < 2; ++pane)
+    if (PaneShowsDocumentOf(pane, owner)) ShiftPaneHistoryAfterInsert(pane, position, inserted);
   SlotPageCount(owner) = newCount;
   *GetPaneModifiedFlag(owner) = true;
 }
@@ -98,23 +99,23 @@ void ShowPanesAfterInsert(int owner, int32_t position, int32_t inserted, bool ju
 bool InsertDocumentFileAt(const std::wstring& path, int32_t position) {
   const int owner = g_app.activePane;
   FPDF_DOCUMENT document = GetPaneDocument(owner);
-  FPDF_DOCUMENT source = LoadPdfDocument(path.c_str());
+  ScopedDocument source(LoadPdfDocument(path.c_str()));
   if (!source) {
     ReportPdfOpenError();
     return false;
   }
-  const int sourceCount = FPDF_GetPageCount(source);
+  const int sourceCount = FPDF_GetPageCount(source.get());
   if (sourceCount <= 0) {
-    FPDF_CloseDocument(source);
-    ShowMessageBox(g_app.mainWindow, L"That document has no pages to insert.", kAppTitle,
+    source.reset();
+    ShowMessageBox(g_app.mainWindow, L"That document has no pages to insert.", kProductTitle,
                    MB_OK | MB_ICONWARNING);
     return false;
   }
 
   ReleasePanesOfDocument(owner);
   const int32_t oldCount = FPDF_GetPageCount(document);
-  const bool imported = FPDF_ImportPages(document, source, nullptr, position) != 0;
-  FPDF_CloseDocument(source);
+  const bool imported = FPDF_ImportPages(document, source.get(), nullptr, position) != 0;
+  source.reset();
   DropSearchHitsOfDocument(document);
   // A failed import may still have inserted some pages: whatever the
   // document gained is recorded as a change.
@@ -128,7 +129,7 @@ bool InsertDocumentFileAt(const std::wstring& path, int32_t position) {
     ShowMessageBox(g_app.mainWindow,
                    L"The document could not be inserted.\n\nThe file may be corrupt, encrypted, "
                    L"or use features this reader can't import.",
-                   kAppTitle, MB_OK | MB_ICONERROR);
+                   kProductTitle, MB_OK | MB_ICONERROR);
     return false;
   }
   ShowPanesAfterInsert(owner, position, inserted, true);
@@ -146,7 +147,7 @@ void DeleteCurrentPage() {
   const int32_t count = GetPanePageCount(owner);
   if (count <= 1) {
     ShowMessageBox(g_app.mainWindow,
-                   L"This is the only page in the document and cannot be deleted.", kAppTitle,
+                   L"This is the only page in the document and cannot be deleted.", kProductTitle,
                    MB_OK | MB_ICONINFORMATION);
     return;
   }
@@ -165,14 +166,25 @@ void DeleteCurrentPage() {
       GetPanePageCount(owner) != count)
     return;
 
-  ShiftSelectedItemAfterDelete(document, page);
-  ShiftPageRotationsAfterDelete(page, GetPaneRotationMap(owner));
   ReleasePanesOfDocument(owner);
+  const int32_t oldCount = FPDF_GetPageCount(document);
+  // The engine reports nothing: a page tree it cannot walk keeps the page.
   FPDFPage_Delete(document, page);
   DropSearchHitsOfDocument(document);
   const int32_t newCount = FPDF_GetPageCount(document);
+  if (newCount != oldCount - 1) {
+    for (int pane = 0; pane < 2; ++pane)
+      if (PaneShowsDocumentOf(pane, owner) && !(pane == 1 && g_app.viewMode == ViewBook))
+        GoToPage(pane, g_app.panes[pane].currentPage, 0);
+    RepaintFrame(false);
+    return;
+  }
+  ShiftSelectedItemAfterDelete(document, page);
+  ShiftPageRotationsAfterDelete(page, GetPaneRotationMap(owner));
   SlotPageCount(owner) = newCount;
   *GetPaneModifiedFlag(owner) = true;
+  for (int pane = 0; pane < 2; ++pane)
+    if (PaneShowsDocumentOf(pane, owner)) ShiftPaneHistoryAfterDelete(pane, page);
 
   // Both targets are taken before either pane moves: in Book mode moving
   // pane 0 moves pane 1 too.

@@ -1,17 +1,20 @@
 // Changing the page structure of the active document: deleting the current
 // page and inserting the pages of another PDF above or below it. The change
 // is made in the document in memory at once and sets its modified flag;
-// pending page rotations are re-keyed with it. UI thread only. Every
-// message box and the file dialog go through the UI seam, owned by
-// g_app.mainWindow. Both operations return at once in a read-only viewer or
-// without an active document.
+// pending page rotations and the remembered views of the panes' histories
+// are re-keyed with it. UI thread only. Every message box and the file
+// dialog go through the UI seam, owned by g_app.mainWindow. Both operations
+// return at once in a read-only viewer or without an active document.
 #ifndef BRIMVALE_DOCUMENT_PAGE_OPERATIONS_H_
 #define BRIMVALE_DOCUMENT_PAGE_OPERATIONS_H_
 
 // Delete Page: after the user confirms, deletes the active pane's current
 // page. A document of one page is refused with a message. The panes of the
 // document stay on their pages (the one after the deleted page moves down
-// one) within the new page count.
+// one) within the new page count. When the engine leaves the page count as
+// it was (a page tree it cannot change), the rotations, the selected placed
+// item and the modified flag stay as they were and the panes show their
+// pages again.
 void DeleteCurrentPage();
 
 // Insert Document Above (below false) or Below (true): asks for a PDF with

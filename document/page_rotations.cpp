@@ -1,3 +1,4 @@
+#include "document/document_slot.h"
 #include "document/page_rotations.h"
 
 #include <windows.h>
@@ -6,8 +7,9 @@
 #include <cwchar>
 #include <utility>
 
-#include "app/main_frame.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/scoped_engine.h"
+#include "common/ui_seam.h"
 #include "document/document_access.h"
 #include "fpdf_edit.h"
 #include "fpdfview.h"
@@ -44,10 +46,7 @@ bool PaneShowsDocumentOf(int shown, int owner) {
   return shown == 0 || g_app.viewMode != ViewSinglePage;
 }
 
-PageRotationMap& GetPaneRotationMap(int pane) {
-  if (IsTwoDocuments()) return g_app.panes[pane].pageRotations;
-  return g_app.pageRotations;
-}
+PageRotationMap& GetPaneRotationMap(int pane) { return GetDocumentSlot(pane).pageRotations; }
 
 bool HasPendingPageRotations(int pane) { return CountRotatedPages(GetPaneRotationMap(pane)) > 0; }
 
@@ -116,11 +115,10 @@ void ApplyPendingRotations(int pane) {
       auto found = map.find(index);
       const int turns = (view + (found == map.end() ? 0 : found->second)) & 3;
       if (turns == 0) continue;
-      FPDF_PAGE page = FPDF_LoadPage(document, index);
+      ScopedPage page(FPDF_LoadPage(document, index));
       if (!page) continue;
-      const int own = FPDFPage_GetRotation(page);
-      FPDFPage_SetRotation(page, (turns + (own < 0 ? 0 : own)) & 3);
-      FPDF_ClosePage(page);
+      const int own = FPDFPage_GetRotation(page.get());
+      FPDFPage_SetRotation(page.get(), (turns + (own < 0 ? 0 : own)) & 3);
     }
   }
 

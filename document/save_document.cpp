@@ -1,3 +1,4 @@
+#include "document/document_slot.h"
 #include "document/save_document.h"
 
 #include <shobjidl.h>
@@ -6,10 +7,11 @@
 #include <cwchar>
 #include <utility>
 
-#include "app/main_frame.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
-#include "document/close_prompt.h"
+#include "document/atomic_write.h"
+#include "document/close_document.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
 #include "document/open_document.h"
@@ -22,89 +24,26 @@
 
 namespace {
 
-constexpr wchar_t kCaption[] = L"Brimvale";
-constexpr wchar_t kDiscardCaption[] = L"Discard Changes";
-// Beyond this many taken names beside a document, an in-place save gives up.
-constexpr int kMaxTemporaryNames = 1000;
-
-SaveWriteFault& WriteFault() {
-  static SaveWriteFault fault;
-  return fault;
-}
-
 bool IsTwoDocuments() { return g_app.viewMode == ViewTwoDocuments; }
 
 int Ask(const wchar_t* text, const wchar_t* caption, UINT type) {
   return ShowMessageBox(g_app.mainWindow, text, caption, type);
 }
 
-void ShowError(const wchar_t* text) { Ask(text, kCaption, MB_ICONERROR | MB_OK); }
-void ShowWarning(const wchar_t* text) { Ask(text, kCaption, MB_ICONWARNING | MB_OK); }
+void ShowError(const wchar_t* text) { Ask(text, kProductTitle, MB_ICONERROR | MB_OK); }
+void ShowWarning(const wchar_t* text) { Ask(text, kProductTitle, MB_ICONWARNING | MB_OK); }
 
 // The display path of the pane's slot.
-wchar_t* SlotPath(int pane) { return IsTwoDocuments() ? g_app.panes[pane].path : g_app.path; }
+wchar_t* SlotPath(int pane) { return GetDocumentSlot(pane).path; }
 
 void CopyPath(wchar_t (&target)[MAX_PATH], const wchar_t* source) {
   std::wcsncpy(target, source, MAX_PATH - 1);
   target[MAX_PATH - 1] = L'\0';
 }
 
-// Closes a file handle at scope end.
-class ScopedFile {
- public:
-  explicit ScopedFile(HANDLE file) : file_(file) {}
-  ~ScopedFile() { Close(); }
-  ScopedFile(const ScopedFile&) = delete;
-  ScopedFile& operator=(const ScopedFile&) = delete;
-  HANDLE get() const { return file_; }
-  bool valid() const { return file_ != INVALID_HANDLE_VALUE; }
-  // Closes now; false when the system reports a failure.
-  bool Close() {
-    if (!valid()) return true;
-    const bool closed = CloseHandle(file_) != 0;
-    file_ = INVALID_HANDLE_VALUE;
-    return closed;
-  }
-
- private:
-  HANDLE file_;
-};
-
-// Writes document through the engine into the open file.
-bool WriteDocumentToFile(FPDF_DOCUMENT document, HANDLE file) {
-  FileWriteRecord record;
-  record.version = 1;
-  record.WriteBlock = &WriteBlockToFile;
-  record.file = file;
-  return FPDF_SaveAsCopy(document, &record, FPDF_NO_INCREMENTAL) != 0;
-}
-
-// True when nothing of that name exists: a name whose attributes cannot be
-// read for another reason counts as taken.
-bool IsNameFree(const wchar_t* path) {
-  if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return false;
-  const DWORD error = GetLastError();
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-// The temporary name number index beside path: ".tmp", ".1.tmp", ".2.tmp" ...
-std::wstring TemporaryName(const std::wstring& path, int index) {
-  if (index == 0) return path + L".tmp";
-  return path + L"." + std::to_wstring(index) + L".tmp";
-}
-
 void ReleasePaneView(int pane) {
   ReleasePaneBitmap(pane);
   ClosePanePage(pane);
-}
-
-// Closes a pane's page and empties its own slot; the pane starts over at
-// page 0 without view rotation.
-void ClosePaneSlot(int pane) {
-  ReleasePaneView(pane);
-  EmptyPaneSlot(pane);
-  g_app.panes[pane].currentPage = 0;
-  g_app.panes[pane].viewRotation = 0;
 }
 
 // Renders again every loaded page of the pane's document.
@@ -119,13 +58,25 @@ void RenderDocumentPages(int pane) {
 
 int LastPageAtMost(int page, int pageCount) { return std::max(0, std::min(page, pageCount - 1)); }
 
+// Writes the document beside target and puts it in target's place, so that
+// a failed write never leaves target cut short or half-written. On failure
+// target is as it was and the temporary file is gone.
+bool WriteCopyOver(FPDF_DOCUMENT document, const std::wstring& target) {
+  if (IsFileInUse(target.c_str())) return false;
+  const std::wstring temporary = WriteTemporaryCopy(document, target.c_str());
+  if (temporary.empty()) return false;
+  if (ReplaceFileWithTemporary(temporary.c_str(), target.c_str())) return true;
+  DeleteFileW(temporary.c_str());
+  return false;
+}
+
 // Save As: the document stays open in memory under its new path.
 bool SaveToOtherFile(int pane, FPDF_DOCUMENT document, const std::wstring& target) {
-  if (!SaveDocumentCopy(document, target.c_str())) {
+  if (!WriteCopyOver(document, target)) {
     ShowError(L"Failed to save PDF.");
     return false;
   }
-  CopyPath(IsTwoDocuments() ? g_app.panes[pane].path : g_app.path, target.c_str());
+  CopyPath(GetDocumentSlot(pane).path, target.c_str());
   *GetPaneModifiedFlag(pane) = false;
   g_app.selectedItem = SelectedItem();
   RenderDocumentPages(pane);
@@ -148,7 +99,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
     PaneState& state = g_app.panes[pane];
     ReleasePaneView(pane);
     DropSearchHitsOfDocument(state.document);
-    if (state.document) FPDF_CloseDocument(state.document);
+    CloseEngineDocument(state.document);
     state.document = reloaded;
     state.pageCount = reloaded ? FPDF_GetPageCount(reloaded) : 0;
     if (!reloaded) {
@@ -161,7 +112,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
     ReleasePaneView(0);
     ReleasePaneView(1);
     DropSearchHitsOfDocument(g_app.document);
-    if (g_app.document) FPDF_CloseDocument(g_app.document);
+    CloseEngineDocument(g_app.document);
     g_app.document = reloaded;
     g_app.pageCount = reloaded ? FPDF_GetPageCount(reloaded) : 0;
     if (!reloaded) {
@@ -174,6 +125,8 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
     }
   }
   if (!reloaded) {
+    // The selection pointed into the pages just closed.
+    ClearTextSelection();
     ShowError(L"Saved successfully but could not reopen the file.");
     RebuildBookmarksTree();
     UpdateWindowTitle();
@@ -225,105 +178,7 @@ bool SettleRotationsBeforeSave(int pane) {
   return true;
 }
 
-// The file-name part of the active slot's path, null when it is empty.
-const wchar_t* ActiveFileNameOrNull() {
-  const wchar_t* path = SlotPath(g_app.activePane);
-  return *path ? GetFileNamePart(path) : nullptr;
-}
-
 }  // namespace
-
-void SetSaveWriteFault(SaveWriteFault fault) { WriteFault() = std::move(fault); }
-
-int WriteBlockToFile(FPDF_FILEWRITE* record, const void* data, unsigned long size) {
-  FileWriteRecord* writer = static_cast<FileWriteRecord*>(record);
-  if (!writer || (size && !data)) return 0;
-  // Without a fault the disk takes the whole block.
-  const unsigned long accepted =
-      WriteFault() ? std::min(size, WriteFault()(writer->written, size)) : size;
-  DWORD done = 0;
-  if (!WriteFile(writer->file, data, accepted, &done, nullptr)) return 0;
-  writer->written += done;
-  return done == size ? 1 : 0;
-}
-
-bool SaveDocumentCopy(FPDF_DOCUMENT document, const wchar_t* path) {
-  if (!document || !path || !*path) return false;
-  ScopedFile file(
-      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return false;
-  const bool written = WriteDocumentToFile(document, file.get());
-  return file.Close() && written;
-}
-
-std::wstring ChooseTemporaryPath(const wchar_t* path) {
-  if (!path || !*path) return std::wstring();
-  const std::wstring base = path;
-  for (int index = 0; index < kMaxTemporaryNames; ++index) {
-    std::wstring candidate = TemporaryName(base, index);
-    if (candidate.size() >= MAX_PATH) return std::wstring();
-    if (IsNameFree(candidate.c_str())) return candidate;
-  }
-  return std::wstring();
-}
-
-std::wstring WriteTemporaryCopy(FPDF_DOCUMENT document, const wchar_t* path) {
-  if (!document || !path || !*path) return std::wstring();
-  const std::wstring base = path;
-  for (int index = 0; index < kMaxTemporaryNames; ++index) {
-    std::wstring temporary = TemporaryName(base, index);
-    if (temporary.size() >= MAX_PATH) return std::wstring();
-    if (!IsNameFree(temporary.c_str())) continue;
-    // CREATE_NEW: a file that appeared since the name was tested is never
-    // opened, let alone truncated.
-    ScopedFile file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      return std::wstring();
-    }
-    const bool written = WriteDocumentToFile(document, file.get()) && FlushFileBuffers(file.get());
-    if (file.Close() && written) return temporary;
-    DeleteFileW(temporary.c_str());
-    return std::wstring();
-  }
-  return std::wstring();
-}
-
-bool ReplaceFileWithTemporary(const wchar_t* temporary, const wchar_t* target) {
-  if (!temporary || !*temporary || !target || !*target) return false;
-  if (IsNameFree(target)) {
-    // The document's file is gone (deleted or moved away while open).
-    return MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  }
-  const DWORD attributes = GetFileAttributesW(target);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-  // A file that some program holds open without delete sharing cannot be
-  // replaced; finding that out first leaves nothing of a failed replace
-  // behind (Wine's moves the file aside through a scratch file it keeps).
-  {
-    ScopedFile probe(CreateFileW(target, DELETE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe.valid()) return false;
-  }
-  // The engine keeps the document's file open with full sharing; ReplaceFileW
-  // replaces a file open like that, where a move over it fails under Wine.
-  if (ReplaceFileW(target, temporary, nullptr,
-                   REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                   nullptr))
-    return true;
-  const DWORD error = GetLastError();
-  // A move is tried only where it cannot destroy anything the replace kept:
-  // the target no longer exists under its name (the replace moved it aside
-  // and stopped), or the file system has no replace.
-  const bool targetGone = IsNameFree(target);
-  const bool noReplace = error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
-                         error == ERROR_INVALID_PARAMETER || error == ERROR_CALL_NOT_IMPLEMENTED;
-  if (!targetGone && !noReplace) return false;
-  return MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
 
 bool SaveDocument(int pane, const wchar_t* target) {
   if (g_readOnlyViewer) return false;
@@ -391,109 +246,4 @@ bool ShowSaveFailedMessage(const std::wstring& path, const wchar_t* reason, bool
   if (text.size() > kMaxText) text.resize(kMaxText);
   ShowError(text.c_str());
   return false;
-}
-
-bool IsActiveDocumentModified() { return IsPaneDocumentModified(g_app.activePane); }
-
-int PromptSaveBeforeClose(const wchar_t* fileName) {
-  if (!IsActiveDocumentModified()) return IDNO;
-  std::wstring text;
-  if (fileName && *fileName)
-    text = L"Document \"" + std::wstring(fileName) +
-           L"\" has unsaved changes.\n\nSave them before closing?";
-  else
-    text = L"This document has unsaved changes.\n\nSave them before closing?";
-  switch (Ask(text.c_str(), kCaption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES:
-      SaveActiveDocument();
-      // A failed or cancelled save, or rotations left pending, keep the
-      // document where it is.
-      return IsActiveDocumentModified() ? IDCANCEL : IDYES;
-    case IDNO:
-      return IDNO;
-    default:
-      return IDCANCEL;
-  }
-}
-
-bool ConfirmCloseAllForExit() {
-  if (g_readOnlyViewer) return true;
-  const int active = g_app.activePane;
-  const int firstPane = IsTwoDocuments() ? 0 : active;
-  const int lastPane = IsTwoDocuments() ? 1 : active;
-  bool mayClose = true;
-  for (int pane = firstPane; pane <= lastPane && mayClose; ++pane) {
-    // The question and the save act on the active document.
-    g_app.activePane = pane;
-    if (PromptSaveBeforeClose(ActiveFileNameOrNull()) == IDCANCEL) mayClose = false;
-  }
-  g_app.activePane = active;
-  return mayClose;
-}
-
-void DiscardActiveDocumentChanges() {
-  if (g_readOnlyViewer) return;
-  const int pane = g_app.activePane;
-  const std::wstring path = SlotPath(pane);
-  if (path.empty()) {
-    Ask(L"No file is open.", kCaption, MB_ICONINFORMATION | MB_OK);
-    return;
-  }
-  if (!IsActiveDocumentModified()) {
-    Ask(L"No edits have been made. Nothing to discard.", kDiscardCaption,
-        MB_ICONINFORMATION | MB_OK);
-    return;
-  }
-  if (Ask(L"Discard all unsaved changes and reload the file from disk?\n\nAny newly-placed "
-          L"stamps or text drops, and any loaded annotations you've deleted, will be reverted.",
-          kDiscardCaption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-    return;
-  OpenDocumentInPane(path.c_str(), pane, kRegisterNothing, false, nullptr);
-}
-
-void CloseAllDocuments() {
-  ClearFindResults();
-  ClearTextSelection();
-  for (int pane = 0; pane < 2; ++pane) ClosePaneSlot(pane);
-  if (g_app.document) FPDF_CloseDocument(g_app.document);
-  g_app.document = nullptr;
-  g_app.pageCount = 0;
-  g_app.path[0] = L'\0';
-  g_app.pageRotations.clear();
-  g_app.modified = false;
-  g_app.selectedItem = SelectedItem();
-  RebuildBookmarksTree();
-  UpdateWindowTitle();
-  UpdateStatusBar();
-  RepaintFrame(true);
-}
-
-void ClosePaneDocument(int pane) {
-  if (!IsTwoDocuments() || pane < 0 || pane > 1) return;
-  ClearFindResults();
-  ClearTextSelection();
-  ClosePaneSlot(pane);
-  g_app.selectedItem = SelectedItem();
-  RebuildBookmarksTree();
-  UpdateWindowTitle();
-  UpdateStatusBar();
-  RepaintFrame(true);
-}
-
-void CloseDocumentByPath(const wchar_t* path) {
-  if (!IsTwoDocuments()) {
-    CloseAllDocuments();
-    return;
-  }
-  if (!path) return;
-  // The path may be a pane's own buffer, which emptying the slot clears.
-  const std::wstring closing = path;
-  for (int pane = 0; pane < 2; ++pane) {
-    const PaneState& state = g_app.panes[pane];
-    if (state.document && PathsEqualIgnoreCase(state.path, closing.c_str())) ClosePaneSlot(pane);
-  }
-  RebuildBookmarksTree();
-  UpdateWindowTitle();
-  UpdateStatusBar();
-  RepaintFrame(true);
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "common/scoped_win32.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/path_keys.h"
@@ -252,17 +253,6 @@ constexpr SettingId kWriteAfterWindow[] = {
     Id::BindersRestoreOnLaunch, Id::BindersRestoreOpenDocs, Id::BindersPanelVisible,
 };
 
-// Closes a file handle when it goes out of scope.
-struct FileHandle {
-  HANDLE handle;
-  explicit FileHandle(HANDLE h) : handle(h) {}
-  ~FileHandle() {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-};
-
 std::wstring CurrentSettingsPath() {
   wchar_t path[MAX_PATH];
   GetSettingsFilePath(path, MAX_PATH);
@@ -310,10 +300,13 @@ void LoadRecentFiles(const wchar_t* path) {
   const int32_t count = ReadSettingValue(path, GetSettingEntry(Id::RecentFilesCount));
   const SettingEntry& countEntry = GetSettingEntry(Id::RecentFilesCount);
   for (int32_t i = 0; i < count; ++i) {
-    wchar_t value[MAX_PATH] = {};
-    GetPrivateProfileStringW(countEntry.section, FormatKey(kRecentPathKeyFormat, i).c_str(), L"",
-                             value, MAX_PATH, path);
-    if (value[0]) g_settings.recentFiles.push_back(value);
+    // One character more than a path may have: a value that fills the
+    // buffer was cut, and a cut path names another file.
+    wchar_t value[MAX_PATH + 1] = {};
+    const DWORD length =
+        GetPrivateProfileStringW(countEntry.section, FormatKey(kRecentPathKeyFormat, i).c_str(),
+                                 L"", value, MAX_PATH + 1, path);
+    if (value[0] && length < MAX_PATH) g_settings.recentFiles.push_back(value);
   }
 }
 
@@ -426,13 +419,13 @@ void GetSettingsFilePath(wchar_t* buffer, size_t capacity) {
 
   if (g_settingsFileCreationTried || g_readOnlyViewer) return;
   g_settingsFileCreationTried = true;
-  FileHandle file(
+  ScopedHandle file(
       CreateFileW(buffer, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.handle == INVALID_HANDLE_VALUE) return;
+  if (!file.valid()) return;
   // The byte-order mark keeps the profile functions writing UTF-16LE.
   static const unsigned char kBom[2] = {0xFF, 0xFE};
   DWORD written = 0;
-  WriteFile(file.handle, kBom, sizeof(kBom), &written, nullptr);
+  WriteFile(file.get(), kBom, sizeof(kBom), &written, nullptr);
 }
 
 void LoadSettings() {

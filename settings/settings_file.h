@@ -128,7 +128,8 @@ void SetSettingsFilePathForTesting(const wchar_t* path);
 // visibility and sizes, pan scroll, the panes' zoom modes), the colour
 // tables and the recent list, and places g_app.mainWindow from the saved
 // rectangle, setting g_startupShowCommand. Values out of range are replaced
-// silently. Does nothing when the path is empty.
+// silently; a recent path of 260 characters or more is skipped. Does
+// nothing when the path is empty.
 void LoadSettings();
 
 // Writes every key of g_settings and of the view state, the recent list

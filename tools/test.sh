@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Brimvale and runs every test under Wine on a private X display.
-# Exit code: ctest's (or the failing step's).
+# Exit code: 0 when every test passed (a test that starts processes may
+# pass when it is run again), else non-zero.
 set -uo pipefail
 
 repo=$(cd -P -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd) || exit 1
@@ -47,7 +48,44 @@ if [[ -n $server_started ]]; then
 fi
 
 echo "test: running the tests on display $DISPLAY" >&2
-# A test that fails is run once more: under load Wine now and then fails
-# to start a process at all. A real fault fails both times.
-ctest --test-dir "$repo/build" --output-on-failure -j"$(nproc)" --no-tests=error --timeout 600 \
-  --repeat until-pass:2
+build=$repo/build
+failed_log=$build/Testing/Temporary/LastTestsFailed.log
+rm -f -- "$failed_log"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --no-tests=error --timeout 600
+status=$?
+[[ $status -eq 0 ]] && exit 0
+
+# Under load Wine now and then fails to start a process at all, so a test
+# that starts processes of its own (label starts-processes) is run once
+# more when it failed; a real fault fails both times. Any other failure
+# stands: a fault that shows only sometimes is a fault.
+[[ -f $failed_log ]] || exit "$status"
+mapfile -t failed <"$failed_log"
+declare -A may_retry=()
+while read -r number; do
+  may_retry[$number]=1
+done < <(ctest --test-dir "$build" -N -L starts-processes 2>/dev/null |
+  sed -n 's/^ *Test *#\([0-9][0-9]*\):.*/\1/p')
+
+status=0
+retries=()
+for entry in "${failed[@]}"; do
+  number=${entry%%:*}
+  if [[ $number =~ ^[0-9]+$ && -n ${may_retry[$number]:-} ]]; then
+    retries+=("$entry")
+  else
+    echo "test: failed: ${entry#*:}" >&2
+    status=1
+  fi
+done
+for entry in "${retries[@]}"; do
+  number=${entry%%:*}
+  echo "test: retrying ${entry#*:}: it starts processes under Wine" >&2
+  if ctest --test-dir "$build" --output-on-failure --timeout 600 -I "$number,$number"; then
+    echo "test: passed on retry: ${entry#*:}" >&2
+  else
+    echo "test: failed again: ${entry#*:}" >&2
+    status=1
+  fi
+done
+exit "$status"

@@ -3,10 +3,11 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <cwchar>
 #include <string>
 
-#include "app/commands.h"
-#include "app/main_frame.h"
+#include "common/frame_refresh.h"
+#include "common/scoped_win32.h"
 #include "document/app_state.h"
 #include "view/pane_geometry.h"
 #include "view/search.h"
@@ -132,11 +133,10 @@ LRESULT OnFindBarEraseBackground(HWND bar, HDC dc) {
   RECT client;
   GetClientRect(bar, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  HBRUSH line = CreateSolidBrush(kBottomLineColor);
+  ScopedGdiObject line(CreateSolidBrush(kBottomLineColor));
   if (line) {
     RECT bottom = {client.left, client.bottom - 1, client.right, client.bottom};
-    FillRect(dc, &bottom, line);
-    DeleteObject(line);
+    FillRect(dc, &bottom, static_cast<HBRUSH>(line.get()));
   }
   return 1;
 }
@@ -205,24 +205,22 @@ void OnFindBarNcDestroy(HWND bar) {
   for (HWND& control : g_app.findControls) control = nullptr;
 }
 
-// The clipboard's Unicode text; empty when it cannot be opened or holds
-// none.
-std::wstring ClipboardUnicodeText(HWND owner) {
-  if (!OpenClipboard(owner)) return {};
-  std::wstring text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const wchar_t* characters = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = characters;
-      GlobalUnlock(data);
-    }
-  }
+// The clipboard's Unicode text (empty when it holds none) in text; false
+// when the clipboard cannot be opened.
+bool ReadClipboardUnicodeText(HWND owner, std::wstring& text) {
+  text.clear();
+  if (!OpenClipboard(owner)) return false;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) text = ClipboardBlockText(data);
   CloseClipboard();
-  return text;
+  return true;
 }
 
 void PasteFirstLine(HWND edit) {
   if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return;
-  const std::wstring text = FirstLineForFind(ClipboardUnicodeText(edit));
+  std::wstring text;
+  // Another program holds the clipboard: the edit keeps its text.
+  if (!ReadClipboardUnicodeText(edit, text)) return;
+  text = FirstLineForFind(text);
   SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
@@ -345,6 +343,31 @@ void HideFindBar() {
   ClearFindResults();
   FocusMainWindow();
   RelayoutMainWindow();
+}
+
+bool GetFindEditText(std::wstring* text) {
+  text->clear();
+  HWND edit = Control(kEditIndex);
+  if (!edit) return false;
+  const int length = GetWindowTextLengthW(edit);
+  if (length <= 0) return true;
+  text->assign(static_cast<size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(edit, text->data(), length + 1);
+  text->resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+  return true;
+}
+
+void SetFindResultLabel(const std::wstring& text) {
+  if (HWND label = Control(kStatusIndex)) SetWindowTextW(label, text.c_str());
+}
+
+std::wstring ClipboardBlockText(HANDLE block) {
+  if (!block) return {};
+  // The block comes from another program: nothing says it ends in a NUL.
+  const size_t capacity = GlobalSize(block) / sizeof(wchar_t);
+  ScopedGlobalLock<const wchar_t> characters(block);
+  if (!characters.get()) return {};
+  return std::wstring(characters.get(), wcsnlen(characters.get(), capacity));
 }
 
 bool PasteIntoFindBar() {

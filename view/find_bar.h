@@ -11,6 +11,9 @@
 
 extern const wchar_t kFindBarClass[];  // "BrimvaleFindBar"
 
+// Control identifier of the bar among the frame's children.
+#define IDC_FIND_BAR 404
+
 // Control identifiers of the bar's children.
 #define IDC_FIND_EDIT 410
 #define IDC_FIND_PREVIOUS 411
@@ -55,5 +58,15 @@ void HideFindBar();
 // pastes into it (first line of the clipboard text, at most 80
 // characters). Returns true when the bar took the paste.
 bool PasteIntoFindBar();
+
+// The find edit's text into text (bounded by the edit's own length). False,
+// with text empty, while the bar has no edit.
+bool GetFindEditText(std::wstring* text);
+// Sets the result label's text; no-op while the bar has no label.
+void SetFindResultLabel(const std::wstring& text);
+// The text of a CF_UNICODETEXT clipboard block: up to its first NUL, and
+// never beyond the block's size, as a block another program made may have
+// no NUL at all. Empty for a null block or one that cannot be locked.
+std::wstring ClipboardBlockText(HANDLE block);
 
 #endif  // BRIMVALE_VIEW_FIND_BAR_H_

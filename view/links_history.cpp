@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/main_frame.h"
-#include "app/menu_states.h"
+#include "common/frame_refresh.h"
 #include "document/document_access.h"
 #include "fpdf_doc.h"
 #include "view/pane_geometry.h"
@@ -227,14 +226,22 @@ void ClearAllLinkHistory() {
   ClearPaneLinkHistory(1);
 }
 
-void OnHistoryXButton(WPARAM wParam, LPARAM lParam) {
-  int pane = HitTestPaneAtX(GET_X_LPARAM(lParam));
-  if (pane < 0) pane = g_app.activePane;
-  const WORD button = GET_XBUTTON_WPARAM(wParam);
-  if (button == XBUTTON1)
-    LinkHistoryBack(pane);
-  else if (button == XBUTTON2)
-    LinkHistoryForward(pane);
+void ShiftPaneHistoryAfterDelete(int pane, int32_t deletedPage) {
+  if (!ValidPane(pane)) return;
+  for (auto* history : {&g_app.panes[pane].backHistory, &g_app.panes[pane].forwardHistory}) {
+    history->erase(std::remove_if(history->begin(), history->end(),
+                                  [&](const ViewHistoryEntry& e) { return e.page == deletedPage; }),
+                   history->end());
+    for (ViewHistoryEntry& entry : *history)
+      if (entry.page > deletedPage) --entry.page;
+  }
+}
+
+void ShiftPaneHistoryAfterInsert(int pane, int32_t insertPosition, int32_t count) {
+  if (!ValidPane(pane) || count <= 0) return;
+  for (auto* history : {&g_app.panes[pane].backHistory, &g_app.panes[pane].forwardHistory})
+    for (ViewHistoryEntry& entry : *history)
+      if (entry.page >= insertPosition) entry.page += count;
 }
 
 bool ShowsLinkCursorAt(POINT client, bool shiftDown) {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "document/app_state.h"
@@ -56,10 +57,11 @@ void ApplyViewHistoryEntry(int pane, const ViewHistoryEntry& entry);
 void ClearPaneLinkHistory(int pane);
 void ClearAllLinkHistory();
 
-// WM_XBUTTONDOWN: X button 1 goes back, X button 2 forward, in the pane
-// under the message's client x or else the active pane. The frame returns
-// TRUE.
-void OnHistoryXButton(WPARAM wParam, LPARAM lParam);
+// Keep the pane's remembered views on their pages after pages of its
+// document were deleted or inserted: views of the deleted page are dropped,
+// later pages move down one; views at or after insertPosition move count up.
+void ShiftPaneHistoryAfterDelete(int pane, int32_t deletedPage);
+void ShiftPaneHistoryAfterInsert(int pane, int32_t insertPosition, int32_t count);
 
 // True when the pointer at client point shows the hand for a link: neither
 // Shift is held nor a pan runs, the point is over a pane with a loaded page

@@ -5,8 +5,7 @@
 #include <unordered_set>
 
 #include "annotations/text_input_dialog.h"
-#include "app/main_frame.h"
-#include "app/commands.h"
+#include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "fpdf_doc.h"
@@ -444,22 +443,22 @@ void ToggleMarkupGrouping() {
   RebuildBookmarksTree();
 }
 
-void CreateBookmarksPanel(HWND frame, HINSTANCE instance) {
+void CreateBookmarksPanel(HWND frame, HINSTANCE instance, int headerId, int treeId) {
   g_app.bookmarksHeader = CreateWindowExW(
       0, L"STATIC", L" Bookmarks", WS_CHILD | SS_NOTIFY | SS_CENTERIMAGE, 0, 0, 0, 0, frame,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_BOOKMARKS_HEADER)), instance, nullptr);
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(headerId)), instance, nullptr);
   if (g_app.bookmarksHeader) {
     if (!g_app.panelHeaderFont) g_app.panelHeaderFont = CreateMessageFont();
     if (g_app.panelHeaderFont)
       SendMessageW(g_app.bookmarksHeader, WM_SETFONT,
                    reinterpret_cast<WPARAM>(g_app.panelHeaderFont), TRUE);
   }
-  g_app.bookmarksTree = CreateWindowExW(
-      WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
-      WS_CHILD | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS |
-          TVS_TRACKSELECT | TVS_INFOTIP,
-      0, 0, g_app.leftPanelWidth, 600, frame,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_BOOKMARKS_TREE)), instance, nullptr);
+  g_app.bookmarksTree =
+      CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+                      WS_CHILD | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                          TVS_SHOWSELALWAYS | TVS_TRACKSELECT | TVS_INFOTIP,
+                      0, 0, g_app.leftPanelWidth, 600, frame,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(treeId)), instance, nullptr);
   if (g_app.bookmarksTree)
     SetWindowSubclass(g_app.bookmarksTree, BookmarksTreeSubclassProc, 1,
                       reinterpret_cast<DWORD_PTR>(frame));

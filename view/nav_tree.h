@@ -107,8 +107,9 @@ void GoToBookmarksTreeItem(int index);
 // View > Group Markups under Bookmarks.
 void ToggleMarkupGrouping();
 
-// Creates the bookmarks header and tree as hidden children of frame.
-void CreateBookmarksPanel(HWND frame, HINSTANCE instance);
+// Creates the bookmarks header and tree as hidden children of frame, with
+// the control ids the frame gives them.
+void CreateBookmarksPanel(HWND frame, HINSTANCE instance, int headerId, int treeId);
 // WM_NOTIFY from the tree: true when handled, with the answer in result.
 bool OnNavTreeNotify(const NMHDR* header, LRESULT* result);
 LRESULT CALLBACK BookmarksTreeSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "app/main_frame.h"
-#include "app/menu_states.h"
+#include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "document/page_rotations.h"
@@ -15,7 +14,6 @@
 #include "view/text_selection.h"
 
 int32_t g_lastLayoutWidth[2] = {-1, -1};
-SIZE g_windowlessClientSize = {0, 0};
 
 namespace {
 
@@ -28,20 +26,9 @@ constexpr float kPanScrollNextTop = 0.75f;
 constexpr float kPanScrollPreviousBottom = 0.25f;
 constexpr int kIntoViewMargin = 24;
 
-bool AnyLeftPanelShown() { return g_app.bookmarksVisible || g_app.bindersPanelVisible; }
-
 int LeftPanelEdge() { return AnyLeftPanelShown() ? g_app.leftPanelWidth + kSplitterGap : 0; }
 
-RECT GetFrameClientRect() {
-  RECT client = {0, 0, 0, 0};
-  if (g_app.mainWindow) {
-    GetClientRect(g_app.mainWindow, &client);
-  } else {
-    client.right = g_windowlessClientSize.cx;
-    client.bottom = g_windowlessClientSize.cy;
-  }
-  return client;
-}
+RECT GetPaneArea() { return RECT{0, 0, g_app.paneAreaSize.cx, g_app.paneAreaSize.cy}; }
 
 void GetPaneSize(int pane, int* width, int* height) {
   RECT rect;
@@ -84,39 +71,14 @@ bool GetPageFrame(int pane, PageFrame* frame) {
   return true;
 }
 
-// The pane action of a wheel turn for the modifiers held (bit 0 Shift,
-// bit 1 Ctrl).
-int WheelActionFor(int modifiers) {
-  if (g_app.viewMode == ViewBook && g_settings.bookPageTurnWheel) {
-    if (modifiers == 0) return WheelPageTurn;
-    if (modifiers == 1) return WheelPanVertical;
-  }
-  return g_settings.wheelActions[modifiers & 3];
-}
-
-void SendPanCursorUpdate(HWND frame) {
-  if (frame)
-    SendMessageW(frame, WM_SETCURSOR, reinterpret_cast<WPARAM>(frame),
-                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-}
-
-void StartPanDrag(int pane, int x, int y) {
-  PaneState& state = g_app.panes[pane];
-  state.panDrag.panning = true;
-  state.panDrag.startMouseX = x;
-  state.panDrag.startMouseY = y;
-  state.panDrag.startPanX = state.panX;
-  state.panDrag.startPanY = state.panY;
-}
-
 }  // namespace
 
 void GetPaneRect(RECT* rect, int pane) {
-  RECT client = GetFrameClientRect();
+  RECT client = GetPaneArea();
   const int left = LeftPanelEdge();
   const int top = g_app.findBarVisible ? kFindBarHeight : 0;
   // However small the window, no pane gets a negative width or height.
-  const int bottom = std::max<int>(top, client.bottom - GetStatusBarHeight());
+  const int bottom = std::max<int>(top, client.bottom);
   if (g_app.viewMode == ViewSinglePage) {
     int right = client.right;
     if (g_app.stampPanelVisible) right -= g_app.stampPanelWidth + kSplitterGap;
@@ -133,7 +95,7 @@ void GetPaneRect(RECT* rect, int pane) {
 
 int GetPaneDividerX() {
   const int left = LeftPanelEdge();
-  const int right = GetFrameClientRect().right;
+  const int right = GetPaneArea().right;
   const int x = g_app.paneDividerPos == 0 ? left + (right - left) / 2 : g_app.paneDividerPos;
   // A divider placed in a wider window, or a window narrower than the left
   // column, still leaves no pane with a negative width.
@@ -161,17 +123,17 @@ void GetDisplayedPageSize(int pane, double* width, double* height) {
   *height = frame.height;
 }
 
-void PlacePageVertically(int paneHeight, int pane, int alignBottom, double scaledHeight) {
+void PlacePageVertically(int paneHeight, int pane, bool alignBottom, double scaledHeight) {
   PaneState& state = g_app.panes[pane];
   if (scaledHeight <= paneHeight - kCentringSlack)
     state.panY = static_cast<float>((paneHeight - scaledHeight) / 2);
-  else if (alignBottom == 1)
+  else if (alignBottom)
     state.panY = static_cast<float>(paneHeight - scaledHeight - kTopBottomGap);
   else
     state.panY = static_cast<float>(kTopBottomGap);
 }
 
-void LayoutPaneForZoomMode(int pane, int alignBottom, int widthDelta) {
+void LayoutPaneForZoomMode(int pane, bool alignBottom, int widthDelta) {
   PaneState& state = g_app.panes[pane];
   if (!state.pdfPage) return;
   int W, H;
@@ -217,11 +179,13 @@ void RefitPanes() {
     LayoutPaneForZoomMode(pane, 0, widthDelta);
     RenderPanePage(pane);
   }
+  // A fit mode may have changed the zoom.
+  UpdateStatusBar();
   RepaintFrame(true);
 }
 
-void SetPaneZoomMode(int pane, int zoomMode) {
-  g_app.panes[pane].zoomMode = static_cast<ZoomMode>(zoomMode);
+void SetPaneZoomMode(int pane, ZoomMode zoomMode) {
+  g_app.panes[pane].zoomMode = zoomMode;
   LayoutPaneForZoomMode(pane, 0, 0);
   RenderPanePage(pane);
   UpdateStatusBar();
@@ -301,18 +265,21 @@ void PanScrollToAdjacentPage(int pane, int page, bool towardNext) {
   const float zoom = state.zoom;
   const float panX = state.panX;
   LoadPanePage(pane, page);
-  if (!state.pdfPage) return;
-  state.zoom = zoom;
-  state.panX = panX;
-  int W, paneHeight;
-  GetPaneSize(pane, &W, &paneHeight);
-  const float H = static_cast<float>(paneHeight);
-  if (towardNext) {
-    state.panY = kPanScrollNextTop * H;
-  } else {
-    double w, h;
-    GetDisplayedPageSize(pane, &w, &h);
-    state.panY = static_cast<float>(kPanScrollPreviousBottom * H - zoom * h);
+  // A page that cannot be loaded is shown as GoToPage shows it: without a
+  // bitmap, the status bar naming the page.
+  if (state.pdfPage) {
+    state.zoom = zoom;
+    state.panX = panX;
+    int W, paneHeight;
+    GetPaneSize(pane, &W, &paneHeight);
+    const float H = static_cast<float>(paneHeight);
+    if (towardNext) {
+      state.panY = kPanScrollNextTop * H;
+    } else {
+      double w, h;
+      GetDisplayedPageSize(pane, &w, &h);
+      state.panY = static_cast<float>(kPanScrollPreviousBottom * H - zoom * h);
+    }
   }
   RenderPanePage(pane);
   if (g_app.findBarVisible) SyncCurrentHitToPage(pane);
@@ -456,89 +423,4 @@ bool ClientPointToPage(int pane, POINT client, double* px, double* py) {
   GetPaneRect(&rect, pane);
   PanePointToPage(pane, client.x - rect.left, client.y - rect.top, px, py);
   return true;
-}
-
-void HandleMouseWheel(int delta, int modifiers, POINT client) {
-  int pane = HitTestPaneAtX(client.x);
-  if (pane < 0) pane = g_app.activePane;
-  const float notches = static_cast<float>(delta) / kWheelNotch;
-  const PaneState& state = g_app.panes[pane];
-  switch (WheelActionFor(modifiers)) {
-    case WheelPageTurn:
-      if (delta > 0)
-        GoToPage(pane, state.currentPage - 1, 1);
-      else
-        GoToPage(pane, state.currentPage + 1, 0);
-      break;
-    case WheelPanVertical:
-      PanVerticalStep(pane, notches * kPanStep);
-      break;
-    case WheelPanHorizontal:
-      PanHorizontalStep(pane, notches * kPanStep);
-      break;
-    case WheelZoom: {
-      RECT rect;
-      GetPaneRect(&rect, pane);
-      ZoomPaneAroundPoint(pane, delta > 0 ? kZoomStepIn : kZoomStepOut, client.x - rect.left,
-                          client.y - rect.top);
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-void OnFrameMouseWheel(HWND frame, WPARAM wParam, LPARAM lParam) {
-  const int delta = static_cast<short>(HIWORD(wParam));
-  const WORD keys = GET_KEYSTATE_WPARAM(wParam);
-  const int modifiers = ((keys & MK_SHIFT) ? 1 : 0) + ((keys & MK_CONTROL) ? 2 : 0);
-  POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-  if (frame) ScreenToClient(frame, &point);
-  HandleMouseWheel(delta, modifiers, point);
-}
-
-void BeginPanDrag(int pane, int x, int y) {
-  if (pane < 0 || pane > 1) return;
-  StartPanDrag(pane, x, y);
-}
-
-void OnMiddleButtonDown(HWND frame, int x, int y) {
-  if (frame && GetFocus() != frame) SetFocus(frame);
-  const int pane = HitTestPaneAtX(x);
-  if (pane < 0) return;
-  SetActivePane(pane);
-  StartPanDrag(pane, x, y);
-  SendPanCursorUpdate(frame);
-  if (g_app.viewMode != ViewSinglePage) RepaintFrame(false);
-}
-
-bool OnPanDragMouseMove(int x, int y) {
-  bool moved = false;
-  for (int pane = 0; pane < 2; ++pane) {
-    PaneState& state = g_app.panes[pane];
-    if (!state.panDrag.panning || !state.bitmap) continue;
-    moved = true;
-    state.panX = state.panDrag.startPanX + static_cast<float>(x - state.panDrag.startMouseX);
-    state.panY = state.panDrag.startPanY + static_cast<float>(y - state.panDrag.startMouseY);
-    if (AdvancePageOnPanScroll(pane)) {
-      StartPanDrag(pane, x, y);
-    } else {
-      ClampPanOffsets(pane);
-      RepaintFrame(false);
-    }
-  }
-  return moved;
-}
-
-bool EndPanDrags() {
-  bool ended = false;
-  for (PaneState& state : g_app.panes) {
-    if (state.panDrag.panning) ended = true;
-    state.panDrag.panning = false;
-  }
-  return ended;
-}
-
-void OnMiddleButtonUp(HWND frame) {
-  if (EndPanDrags()) SendPanCursorUpdate(frame);
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "document/app_state.h"
+
 constexpr int kFindBarHeight = 34;
 constexpr int kSplitterGap = 3;
 constexpr int kPaneDividerWidth = 2;
@@ -23,11 +25,8 @@ constexpr int kPanStep = 60;
 // Pane width at each pane's last layout, -1 when not known.
 extern int32_t g_lastLayoutWidth[2];
 
-// The client size that the pane rectangles assume while there is no frame
-// window (g_app.mainWindow null, as in tests); 0 x 0 by default.
-extern SIZE g_windowlessClientSize;
-
-// The pane's rectangle in client coordinates of the frame.
+// The pane's rectangle in client coordinates of the frame, inside
+// g_app.paneAreaSize.
 void GetPaneRect(RECT* rect, int pane);
 // Client x of the pane divider.
 int GetPaneDividerX();
@@ -37,14 +36,15 @@ int HitTestPaneAtX(int x);
 void GetDisplayedPageSize(int pane, double* width, double* height);
 
 // Sets zoom, panX and panY for the pane's zoom mode; does not render.
-void LayoutPaneForZoomMode(int pane, int alignBottom, int widthDelta);
+void LayoutPaneForZoomMode(int pane, bool alignBottom, int widthDelta);
 // Sets panY for a page scaledHeight px tall: centred when it fits with 16 px
-// to spare, else 8 px from the top (from the bottom when alignBottom is 1).
-void PlacePageVertically(int paneHeight, int pane, int alignBottom, double scaledHeight);
-// Re-lays out and re-renders both panes after a size change, then repaints.
+// to spare, else 8 px from the top (from the bottom when alignBottom).
+void PlacePageVertically(int paneHeight, int pane, bool alignBottom, double scaledHeight);
+// Re-lays out and re-renders both panes after a size change, then refreshes
+// the status bar and repaints.
 void RefitPanes();
 // Stores the mode, lays out, renders, refreshes status bar and menus, repaints.
-void SetPaneZoomMode(int pane, int zoomMode);
+void SetPaneZoomMode(int pane, ZoomMode zoomMode);
 // Multiplies the zoom, keeping the page point under pane pixel (x, y) fixed.
 void ZoomPaneAroundPoint(int pane, float factor, int x, int y);
 void ZoomInStep(int pane);
@@ -55,6 +55,7 @@ void ClampPanOffsets(int pane);
 bool AdvancePageOnPanScroll(int pane);
 // Shows page keeping zoom and panX: the next page with its top three
 // quarters down the pane, the previous one with its bottom a quarter down.
+// A page that cannot be loaded leaves the pane without page and bitmap.
 void PanScrollToAdjacentPage(int pane, int page, bool towardNext);
 // Pans so that a page rectangle (points) is visible; does not repaint.
 void ScrollPageRectIntoView(int pane, double x1, double y1, double x2, double y2);
@@ -77,27 +78,5 @@ void PageRectToPaneQuad(int pane, double x1, double y1, double x2, double y2, fl
                         float box[4]);
 // False without a loaded page or rendered bitmap.
 bool ClientPointToPage(int pane, POINT client, double* px, double* py);
-
-// Frame mouse handling.
-// WM_MOUSEWHEEL: converts the message and calls HandleMouseWheel.
-void OnFrameMouseWheel(HWND frame, WPARAM wParam, LPARAM lParam);
-// A wheel turn of delta units at client point with the modifiers held (bit 0
-// Shift, bit 1 Ctrl), on the pane under the point or else the active pane.
-void HandleMouseWheel(int delta, int modifiers, POINT client);
-// The frame captures the mouse when a drag starts and releases it when
-// EndPanDrags reports one ended. A drag of a pane without a bitmap moves
-// nothing.
-// Shift + left press in pane (already made active) at client (x, y).
-void BeginPanDrag(int pane, int x, int y);
-// Middle press at client (x, y): ignored over a panel or the divider;
-// otherwise activates the pane under it, starts its drag, shows the pan
-// cursor and repaints in two-pane modes.
-void OnMiddleButtonDown(HWND frame, int x, int y);
-// Moves every pane's active pan drag; true when a pane was moved.
-bool OnPanDragMouseMove(int x, int y);
-// Ends the pan drags of both panes; true when one was ended.
-bool EndPanDrags();
-// Middle release: ends the drags and, when one was ended, updates the cursor.
-void OnMiddleButtonUp(HWND frame);
 
 #endif

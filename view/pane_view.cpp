@@ -5,14 +5,15 @@
 #include <cwchar>
 #include <utility>
 
-#include "app/main_frame.h"
-#include "app/menu_states.h"
+#include "common/frame_refresh.h"
+#include "common/scoped_engine.h"
+#include "common/scoped_win32.h"
 #include "document/app_state.h"
-#include "document/close_prompt.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
 #include "document/open_document.h"
 #include "document/page_rotations.h"
+#include "document/slot_moves.h"
 #include "fpdfview.h"
 #include "settings/settings.h"
 #include "view/links_history.h"
@@ -37,64 +38,6 @@ constexpr UINT kHintFormat = DT_SINGLELINE | DT_NOPREFIX;
 constexpr wchar_t kSecondDocumentHint[] = L"Open a PDF here, or drag a file in";
 constexpr wchar_t kEmptyPaneHint[] =
     L"Open a PDF with  File \u203A Open\u2026  or drag a file here";
-
-// Deletes a GDI object (pen, brush, font, bitmap, region) at scope end.
-class ScopedGdiObject {
- public:
-  explicit ScopedGdiObject(HGDIOBJ object) : object_(object) {}
-  ~ScopedGdiObject() {
-    if (object_) DeleteObject(object_);
-  }
-  ScopedGdiObject(const ScopedGdiObject&) = delete;
-  ScopedGdiObject& operator=(const ScopedGdiObject&) = delete;
-  HGDIOBJ get() const { return object_; }
-
- private:
-  HGDIOBJ object_;
-};
-
-// Selects an object into a DC and puts the previous one back at scope end.
-class ScopedSelect {
- public:
-  ScopedSelect(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-  ~ScopedSelect() {
-    if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
-  }
-  ScopedSelect(const ScopedSelect&) = delete;
-  ScopedSelect& operator=(const ScopedSelect&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
-
-class ScopedMemoryDc {
- public:
-  explicit ScopedMemoryDc(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
-  ~ScopedMemoryDc() {
-    if (dc_) DeleteDC(dc_);
-  }
-  ScopedMemoryDc(const ScopedMemoryDc&) = delete;
-  ScopedMemoryDc& operator=(const ScopedMemoryDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-class ScopedScreenDc {
- public:
-  ScopedScreenDc() : dc_(GetDC(nullptr)) {}
-  ~ScopedScreenDc() {
-    if (dc_) ReleaseDC(nullptr, dc_);
-  }
-  ScopedScreenDc(const ScopedScreenDc&) = delete;
-  ScopedScreenDc& operator=(const ScopedScreenDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
 
 bool IsBook() { return g_app.viewMode == ViewBook; }
 
@@ -155,7 +98,7 @@ void DrawPageBitmap(HDC dc, const PaneState& state) {
             RECT{x + kShadowOffset, y + kShadowOffset, x + state.bitmapWidth + kShadowOffset,
                  y + state.bitmapHeight + kShadowOffset},
             kPageShadow);
-  ScopedMemoryDc source(dc);
+  ScopedDC source(dc);
   if (!source.get()) return;
   ScopedSelect selectBitmap(source.get(), state.bitmap);
   BitBlt(dc, x, y, state.bitmapWidth, state.bitmapHeight, source.get(), 0, 0, SRCCOPY);
@@ -169,7 +112,7 @@ void DrawActiveFrame(HDC dc, int width, int height) {
 }
 
 // Loads page unless the pane already shows it, then lays it out and renders.
-void ShowPaneOnPage(int pane, int page, int alignBottom) {
+void ShowPaneOnPage(int pane, int page, bool alignBottom) {
   PaneState& state = g_app.panes[pane];
   if (state.currentPage != page || !state.pdfPage) LoadPanePage(pane, page);
   LayoutPaneForZoomMode(pane, alignBottom, 0);
@@ -195,41 +138,6 @@ void RestoreBookModeView() {
     state.zoomMode = static_cast<ZoomMode>(g_bookModeSavedView.zoomMode[pane]);
   }
   g_bookModeSavedView.saved = false;
-}
-
-// Leaving Two Documents closes pane 1's document: asks first when it has
-// unsaved changes. The question acts on the active document, so pane 1 is
-// made active while it is asked.
-bool MayCloseSecondDocument() {
-  const PaneState& second = g_app.panes[1];
-  if (!second.document) return true;
-  const int active = g_app.activePane;
-  g_app.activePane = 1;
-  const int answer = ConfirmCloseDocument(second.path[0] ? GetFileNamePart(second.path) : nullptr);
-  g_app.activePane = active;
-  return answer != IDCANCEL;
-}
-
-void EnterTwoDocuments() {
-  ClearPaneOfPage(0);
-  ClearPaneOfPage(1);
-  if (g_app.document) MoveSharedSlotToPane(0);
-  EmptyPaneSlot(1);
-  g_app.panes[1].currentPage = 0;
-  g_app.viewMode = ViewTwoDocuments;
-  g_app.paneDividerPos = 0;
-  g_lastLayoutWidth[0] = -1;
-  g_lastLayoutWidth[1] = -1;
-  if (g_app.panes[0].document) RefreshPaneView(0);
-}
-
-void LeaveTwoDocuments() {
-  ClearPaneOfPage(0);
-  ClearPaneOfPage(1);
-  EmptyPaneSlot(1);
-  g_app.panes[1].currentPage = 0;
-  MovePaneSlotToShared(0);
-  g_app.panes[1].viewRotation = g_app.panes[0].viewRotation;
 }
 
 void ShowSinglePage() {
@@ -277,28 +185,22 @@ void RenderPanePage(int pane) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* pixels = nullptr;
-  HBITMAP dib = nullptr;
+  ScopedGdiObject dib;
   {
-    ScopedScreenDc screen;
-    dib = CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    ScopedWindowDC screen;
+    dib.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
   }
-  if (!dib) return;
-  if (!pixels) {
-    DeleteObject(dib);
-    return;
+  if (!dib || !pixels) return;
+  {
+    ScopedBitmap target(FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRx, pixels, width * 4));
+    if (!target) return;
+    FPDFBitmap_FillRect(target.get(), 0, 0, width, height, 0xFFFFFFFF);
+    // The page's own /Rotate is applied by the engine.
+    const int rotation = ((GetPendingPageRotation(pane) + state.viewRotation) % 4 + 4) % 4;
+    FPDF_RenderPageBitmap(target.get(), state.pdfPage, 0, 0, width, height, rotation,
+                          FPDF_ANNOT | FPDF_LCD_TEXT);
   }
-  FPDF_BITMAP target = FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRx, pixels, width * 4);
-  if (!target) {
-    DeleteObject(dib);
-    return;
-  }
-  FPDFBitmap_FillRect(target, 0, 0, width, height, 0xFFFFFFFF);
-  // The page's own /Rotate is applied by the engine.
-  const int rotation = ((GetPendingPageRotation(pane) + state.viewRotation) % 4 + 4) % 4;
-  FPDF_RenderPageBitmap(target, state.pdfPage, 0, 0, width, height, rotation,
-                        FPDF_ANNOT | FPDF_LCD_TEXT);
-  FPDFBitmap_Destroy(target);
-  state.bitmap = dib;
+  state.bitmap = static_cast<HBITMAP>(dib.release());
   state.bitmapWidth = width;
   state.bitmapHeight = height;
 }
@@ -307,7 +209,7 @@ void PaintPane(HDC dc, int pane, const RECT& rect) {
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   if (width < 1 || height < 1 || pane < 0 || pane > 1) return;
-  ScopedMemoryDc buffer(dc);
+  ScopedDC buffer(dc);
   ScopedGdiObject bitmap(CreateCompatibleBitmap(dc, width, height));
   if (!buffer.get() || !bitmap.get()) return;
   ScopedSelect selectBitmap(buffer.get(), bitmap.get());
@@ -350,7 +252,7 @@ bool OpenFromEmptyPaneHint(POINT client) {
   return true;
 }
 
-void GoToPage(int pane, int page, int alignBottom) {
+void GoToPage(int pane, int page, bool alignBottom) {
   if (pane < 0 || pane > 1) return;
   long long requested = page;
   if (IsBook() && pane == 1) {
@@ -394,7 +296,7 @@ void SaveBookModeView() {
   g_bookModeSavedView.saved = true;
 }
 
-void SetViewMode(int mode) {
+void SetViewMode(ViewMode mode) {
   if (mode == g_app.viewMode || mode < ViewSinglePage || mode > ViewTwoDocuments) return;
   const bool leavingTwo = g_app.viewMode == ViewTwoDocuments;
   if (leavingTwo && !MayCloseSecondDocument()) return;
@@ -402,13 +304,14 @@ void SetViewMode(int mode) {
   ClearFindResults();
   ClearTextSelection();
   ClearAllLinkHistory();
-  if (mode != ViewSinglePage && g_app.stampPanelVisible) ToggleStampPanel();
 
   if (mode == ViewTwoDocuments) {
     EnterTwoDocuments();
   } else {
     if (leavingTwo) LeaveTwoDocuments();
-    g_app.viewMode = static_cast<ViewMode>(mode);
+    g_app.viewMode = mode;
+    // Pane 1 is not shown in Single Page: commands must not act on it.
+    if (g_app.viewMode == ViewSinglePage) g_app.activePane = 0;
     g_app.paneDividerPos = 0;
     g_lastLayoutWidth[0] = -1;
     g_lastLayoutWidth[1] = -1;
@@ -428,6 +331,7 @@ void SetViewMode(int mode) {
     }
   }
   RebuildBookmarksTree();
+  NotifyViewModeChanged();
   UpdateMenuStates();
   UpdateWindowTitle();
   UpdateStatusBar();

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "document/app_state.h"
+
 // The view of both panes before Book mode forced Fit Page.
 struct BookModeSavedView {
   float zoom[2] = {1.0f, 1.0f};
@@ -20,14 +22,15 @@ extern BookModeSavedView g_bookModeSavedView;
 void RenderPanePage(int pane);
 // Paints the pane into dc at rect (client coordinates), double-buffered.
 void PaintPane(HDC dc, int pane, const RECT& rect);
-// Switches the display mode (a ViewMode), moving the shared document into
+// Switches the display mode, moving the shared document into
 // pane 0's slot on entering Two Documents and back on leaving it. Leaving
 // Two Documents closes pane 1's document; when it has unsaved changes the
 // user is asked first, and unless the answer lets it close the mode stays.
-void SetViewMode(int mode);
-// Shows a page in a pane, keeping Book spreads together. alignBottom 1
+// Entering Single Page makes pane 0 the active pane.
+void SetViewMode(ViewMode mode);
+// Shows a page in a pane, keeping Book spreads together. alignBottom
 // shows the bottom of a page taller than the pane. No-op without a document.
-void GoToPage(int pane, int page, int alignBottom);
+void GoToPage(int pane, int page, bool alignBottom);
 // Copies zoom, pan and zoom mode of both panes into g_bookModeSavedView.
 void SaveBookModeView();
 // Loads currentPage when none is loaded, lays it out and renders it.

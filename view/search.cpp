@@ -7,15 +7,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <iterator>
+#include <cwctype>
 #include <utility>
 
-#include "app/fault_guard.h"
-#include "app/main_frame.h"
-#include "app/ui_seam.h"
+#include "common/frame_refresh.h"
+#include "common/modal_loop.h"
+#include "common/scoped_engine.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
+#include "document/page_text.h"
 #include "fpdf_text.h"
+#include "view/find_bar.h"
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
@@ -23,20 +26,29 @@
 
 namespace {
 
-// The worker's stack: its reserve, and how much of it stays unused by the
-// matcher so that the epsilon steps between two counted steps and the
-// unwinding of an abandoned match always fit.
-constexpr SIZE_T kRegexStackReserve = SIZE_T{256} << 20;
-constexpr uintptr_t kRegexStackMargin = uintptr_t{48} << 20;
-
 const BYTE kCurrentHitColor[4] = {180, 155, 50, 200};
 const BYTE kOtherHitColor[4] = {120, 255, 220, 0};
+
+// A whole-document search lets the modal loop handle messages before its
+// first page and then after at least this much work.
+constexpr ULONGLONG kPumpIntervalMs = 15;
 
 // The document the results came from and its page count then.
 FPDF_DOCUMENT g_hitsDocument = nullptr;
 int g_hitsPageCount = 0;
 // The last query searched: what the edit holds, for use without the edit.
 std::wstring g_lastFindText;
+// A search runs: the modal loop of a whole-document search may deliver
+// messages that would start another.
+bool g_searchRunning = false;
+
+class RunningSearch {
+ public:
+  RunningSearch() { g_searchRunning = true; }
+  ~RunningSearch() { g_searchRunning = false; }
+  RunningSearch(const RunningSearch&) = delete;
+  RunningSearch& operator=(const RunningSearch&) = delete;
+};
 
 FPDF_DOCUMENT ActiveDocument() { return GetPaneDocument(g_app.activePane); }
 
@@ -51,6 +63,30 @@ bool HitsBelongTo(FPDF_DOCUMENT document) {
   return document && document == g_hitsDocument && !SearchHitsAreStale();
 }
 
+// The pane of the Book spread that shows page, -1 when neither does. Pane 1
+// shows a page only when it has one loaded (a one-page document leaves it
+// empty).
+int SpreadPaneShowing(int page) {
+  if (g_app.panes[0].currentPage == page) return 0;
+  if (g_app.panes[1].pdfPage && g_app.panes[1].currentPage == page) return 1;
+  return -1;
+}
+
+// True when page is on screen for pane: its own page, or in Book mode
+// either page of the spread.
+bool PageOnScreen(int pane, int page) {
+  if (g_app.viewMode == ViewBook) return SpreadPaneShowing(page) >= 0;
+  return g_app.panes[pane].currentPage == page;
+}
+
+// The pane to scroll to a hit on page: in Book mode the side of the spread
+// that shows it, else pane.
+int PaneToScrollFor(int pane, int page) {
+  if (g_app.viewMode != ViewBook) return pane;
+  const int shown = SpreadPaneShowing(page);
+  return shown >= 0 ? shown : pane;
+}
+
 void StoreResults(std::vector<SearchHit>&& hits, const std::wstring& query, FPDF_DOCUMENT document,
                   bool truncated, bool wholeDocument) {
   g_app.searchHits = std::move(hits);
@@ -63,252 +99,24 @@ void StoreResults(std::vector<SearchHit>&& hits, const std::wstring& query, FPDF
   g_hitsPageCount = FPDF_GetPageCount(document);
 }
 
-// Closes a text page at scope end.
-class ScopedTextPage {
- public:
-  explicit ScopedTextPage(FPDF_PAGE page) : textPage_(FPDFText_LoadPage(page)) {}
-  ~ScopedTextPage() {
-    if (textPage_) FPDFText_ClosePage(textPage_);
-  }
-  ScopedTextPage(const ScopedTextPage&) = delete;
-  ScopedTextPage& operator=(const ScopedTextPage&) = delete;
-  FPDF_TEXTPAGE get() const { return textPage_; }
+void ClearRegexFailure() {
+  g_app.regexError = false;
+  g_app.regexTooComplex = false;
+}
 
- private:
-  FPDF_TEXTPAGE textPage_;
-};
-
-// Closes a page that a search loaded itself; leaves a pane's page alone.
+// A page a search loaded itself, closed at scope end, or a pane's page,
+// left alone.
 class SearchPage {
  public:
   SearchPage(FPDF_DOCUMENT document, int index, FPDF_PAGE shown)
-      : page_(shown ? shown : FPDF_LoadPage(document, index)), owned_(!shown) {}
-  ~SearchPage() {
-    if (owned_ && page_) FPDF_ClosePage(page_);
-  }
-  SearchPage(const SearchPage&) = delete;
-  SearchPage& operator=(const SearchPage&) = delete;
+      : owned_(shown ? nullptr : FPDF_LoadPage(document, index)),
+        page_(shown ? shown : owned_.get()) {}
   FPDF_PAGE get() const { return page_; }
 
  private:
+  ScopedPage owned_;
   FPDF_PAGE page_;
-  bool owned_;
 };
-
-// The text of a text page, one unit per character index.
-std::wstring TextPageText(FPDF_TEXTPAGE textPage) {
-  const int count = FPDFText_CountChars(textPage);
-  if (count <= 0) return {};
-  std::vector<unsigned short> units(static_cast<size_t>(count) + 1, 0);
-  const int written = FPDFText_GetText(textPage, 0, count, units.data());
-  if (written <= 1) return {};
-  return std::wstring(units.begin(), units.begin() + (written - 1));
-}
-
-// --- The counted matcher ---------------------------------------------------
-
-struct RegexStepsExceeded {};
-
-// What the iterators of one match charge: the account and the lowest stack
-// address the matcher may reach.
-struct RegexMeter {
-  RegexWork* work = nullptr;
-  uintptr_t stackFloor = 0;
-};
-
-// A pointer into the text that charges every move and read to its meter and
-// throws RegexStepsExceeded when the account is spent or the stack runs
-// low. The matcher touches the text on every character it tries, so this
-// bounds both its time and its recursion depth.
-class MeteredIterator {
- public:
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = wchar_t;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const wchar_t*;
-  using reference = const wchar_t&;
-
-  MeteredIterator() = default;
-  MeteredIterator(const wchar_t* position, RegexMeter* meter)
-      : position_(position), meter_(meter) {}
-
-  const wchar_t* base() const { return position_; }
-
-  reference operator*() const {
-    Charge();
-    return *position_;
-  }
-  reference operator[](difference_type n) const {
-    Charge();
-    return position_[n];
-  }
-  MeteredIterator& operator++() {
-    Charge();
-    ++position_;
-    return *this;
-  }
-  MeteredIterator operator++(int) {
-    MeteredIterator before = *this;
-    ++*this;
-    return before;
-  }
-  MeteredIterator& operator--() {
-    Charge();
-    --position_;
-    return *this;
-  }
-  MeteredIterator operator--(int) {
-    MeteredIterator before = *this;
-    --*this;
-    return before;
-  }
-  MeteredIterator& operator+=(difference_type n) {
-    Charge();
-    position_ += n;
-    return *this;
-  }
-  MeteredIterator& operator-=(difference_type n) {
-    Charge();
-    position_ -= n;
-    return *this;
-  }
-  friend MeteredIterator operator+(MeteredIterator it, difference_type n) { return it += n; }
-  friend MeteredIterator operator+(difference_type n, MeteredIterator it) { return it += n; }
-  friend MeteredIterator operator-(MeteredIterator it, difference_type n) { return it -= n; }
-  friend difference_type operator-(const MeteredIterator& a, const MeteredIterator& b) {
-    return a.position_ - b.position_;
-  }
-  friend bool operator==(const MeteredIterator& a, const MeteredIterator& b) {
-    return a.position_ == b.position_;
-  }
-  friend bool operator!=(const MeteredIterator& a, const MeteredIterator& b) {
-    return a.position_ != b.position_;
-  }
-  friend bool operator<(const MeteredIterator& a, const MeteredIterator& b) {
-    return a.position_ < b.position_;
-  }
-  friend bool operator>(const MeteredIterator& a, const MeteredIterator& b) {
-    return a.position_ > b.position_;
-  }
-  friend bool operator<=(const MeteredIterator& a, const MeteredIterator& b) {
-    return a.position_ <= b.position_;
-  }
-  friend bool operator>=(const MeteredIterator& a, const MeteredIterator& b) {
-    return a.position_ >= b.position_;
-  }
-
- private:
-  void Charge() const {
-    if (!meter_) return;
-    if (++meter_->work->steps > meter_->work->allowance) throw RegexStepsExceeded();
-    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < meter_->stackFloor)
-      throw RegexStepsExceeded();
-  }
-
-  const wchar_t* position_ = nullptr;
-  RegexMeter* meter_ = nullptr;
-};
-
-uintptr_t StackFloorOfThisThread() {
-  ULONG_PTR low = 0;
-  ULONG_PTR high = 0;
-  GetCurrentThreadStackLimits(&low, &high);
-  return low + kRegexStackMargin < high ? low + kRegexStackMargin : high;
-}
-
-struct WorkerCall {
-  void (*body)(void*) = nullptr;
-  void* context = nullptr;
-  bool ok = false;
-};
-
-DWORD WINAPI RegexWorkerMain(void* parameter) {
-  WorkerCall* call = static_cast<WorkerCall*>(parameter);
-  call->ok = RunWithFaultGuard(L"Regular expression", call->body, call->context);
-  return 0;
-}
-
-struct CompileCall {
-  const std::wstring* query = nullptr;
-  std::wregex* regex = nullptr;
-  bool ok = false;
-};
-
-void CompileOnWorker(void* parameter) {
-  CompileCall* call = static_cast<CompileCall*>(parameter);
-  try {
-    call->regex->assign(*call->query, std::regex_constants::ECMAScript);
-    call->ok = true;
-  } catch (...) {
-    // std::regex_error for a bad pattern, std::bad_alloc for a huge one.
-    call->ok = false;
-  }
-}
-
-// The text of one page for the matcher.
-struct PageText {
-  int pageIndex = 0;
-  std::wstring text;
-};
-
-struct MatchCall {
-  const std::vector<PageText>* pages = nullptr;
-  const std::wregex* regex = nullptr;
-  size_t room = 0;
-  std::vector<SearchHit>* hits = nullptr;
-  RegexWork* work = nullptr;
-  RegexOutcome outcome = RegexOutcome::kFailed;
-};
-
-// Collects the non-empty matches of each page in turn.
-void MatchOnWorker(void* parameter) {
-  MatchCall* call = static_cast<MatchCall*>(parameter);
-  RegexMeter meter;
-  meter.work = call->work;
-  meter.stackFloor = StackFloorOfThisThread();
-  try {
-    size_t added = 0;
-    for (const PageText& page : *call->pages) {
-      const wchar_t* begin = page.text.data();
-      const wchar_t* end = begin + page.text.size();
-      using Matches = std::regex_iterator<MeteredIterator, wchar_t>;
-      Matches it(MeteredIterator(begin, &meter), MeteredIterator(end, &meter), *call->regex);
-      for (const Matches last; it != last; ++it) {
-        const std::sub_match<MeteredIterator>& match = (*it)[0];
-        const std::ptrdiff_t length = match.second.base() - match.first.base();
-        if (length <= 0) continue;
-        if (added >= call->room) {
-          call->outcome = RegexOutcome::kTruncated;
-          return;
-        }
-        call->hits->push_back(SearchHit{page.pageIndex,
-                                        static_cast<int32_t>(match.first.base() - begin),
-                                        static_cast<int32_t>(length)});
-        ++added;
-      }
-    }
-    call->outcome = RegexOutcome::kComplete;
-  } catch (...) {
-    // RegexStepsExceeded, std::regex_error (the matcher's own limits),
-    // std::bad_alloc.
-    call->outcome = RegexOutcome::kFailed;
-  }
-}
-
-// Matches regex over pages on one worker, appending to hits; work's
-// allowance grows by the pages' characters first.
-RegexOutcome MatchPageTexts(const std::vector<PageText>& pages, const std::wregex& regex,
-                            size_t room, std::vector<SearchHit>& hits, RegexWork& work) {
-  for (const PageText& page : pages) work.allowance += kRegexStepsPerChar * page.text.size();
-  MatchCall call;
-  call.pages = &pages;
-  call.regex = &regex;
-  call.room = room;
-  call.hits = &hits;
-  call.work = &work;
-  if (!RunOnRegexStack(MatchOnWorker, &call)) return RegexOutcome::kFailed;
-  return call.outcome;
-}
 
 // Room left under limit (no limit when it is 0 or less) while hits holds held.
 size_t RoomUnder(int limit, size_t held) {
@@ -316,15 +124,47 @@ size_t RoomUnder(int limit, size_t held) {
   return held >= static_cast<size_t>(limit) ? 0 : static_cast<size_t>(limit) - held;
 }
 
-// The text of a loaded page; empty when it has no text page or characters.
-std::wstring LoadedPageText(FPDF_PAGE page) {
-  ScopedTextPage textPage(page);
-  return textPage.get() ? TextPageText(textPage.get()) : std::wstring();
+// The engine's search over a text page, appending a hit per result; limit
+// as FindRegexOnPage.
+bool FindPlainOnTextPage(FPDF_TEXTPAGE textPage, int pageIndex, const std::wstring& query,
+                         unsigned long flags, int limit, std::vector<SearchHit>& hits) {
+  FPDF_SCHHANDLE search =
+      FPDFText_FindStart(textPage, reinterpret_cast<FPDF_WIDESTRING>(query.c_str()), flags, 0);
+  if (!search) return false;
+  bool truncated = false;
+  while (FPDFText_FindNext(search)) {
+    const int first = FPDFText_GetSchResultIndex(search);
+    const int count = FPDFText_GetSchCount(search);
+    if (count <= 0) continue;
+    if (limit > 0 && hits.size() >= static_cast<size_t>(limit)) {
+      truncated = true;
+      break;
+    }
+    hits.push_back(SearchHit{pageIndex, first, count});
+  }
+  FPDFText_FindClose(search);
+  return truncated;
 }
 
-// Whole-document regex search: pages go to the worker in batches of about
-// this many characters, so that one thread serves many pages.
-constexpr size_t kRegexBatchChars = size_t{1} << 20;
+// FindPlainOnPage for page `index` of document, keeping the page's text
+// while its text page is loaded anyway.
+bool FindPlainOnDocumentPage(FPDF_DOCUMENT document, int index, FPDF_PAGE page,
+                             const std::wstring& query, unsigned long flags, int limit,
+                             std::vector<SearchHit>& hits) {
+  ScopedTextPage textPage(FPDFText_LoadPage(page));
+  if (!textPage.get()) return false;
+  if (!FindKeptPageText(document, index))
+    KeepPageText(document, index, ExtractTextPageText(textPage.get()));
+  return FindPlainOnTextPage(textPage.get(), index, query, flags, limit, hits);
+}
+
+// The engine folds case before comparing; for ASCII words this is what it
+// does to every character that can take part in a match.
+wchar_t FoldForMatch(wchar_t c) {
+  if (c < 128) return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+  const wint_t lower = towlower(c);
+  return lower < 128 ? static_cast<wchar_t>(lower) : c;
+}
 
 void InvalidateMainWindow() { RepaintFrame(false); }
 
@@ -346,89 +186,74 @@ void SortSearchHits(std::vector<SearchHit>& hits) {
   });
 }
 
-bool RunOnRegexStack(void (*body)(void*), void* context) {
-  WorkerCall call;
-  call.body = body;
-  call.context = context;
-  HANDLE thread = CreateThread(nullptr, kRegexStackReserve, RegexWorkerMain, &call,
-                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (!thread) return false;
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
-  return call.ok;
+bool CompileSearchRegex(const std::wstring& query, SearchRegex& regex) {
+  if (CompileRegex(query, regex)) return true;
+  g_app.regexError = true;
+  return false;
 }
 
-bool CompileSearchRegex(const std::wstring& query, std::wregex& regex) {
-  CompileCall call;
-  call.query = &query;
-  call.regex = &regex;
-  if (!RunOnRegexStack(CompileOnWorker, &call) || !call.ok) {
-    regex = std::wregex();
+bool FindRegexInPageText(const std::wstring& text, int pageIndex, const SearchRegex& regex,
+                         int limit, std::vector<SearchHit>& hits) {
+  std::vector<RegexMatch> matches;
+  const RegexOutcome outcome = FindRegexInText(text, regex, RoomUnder(limit, hits.size()), matches);
+  for (const RegexMatch& match : matches)
+    hits.push_back(SearchHit{pageIndex, match.offset, match.length});
+  if (outcome == RegexOutcome::kTooCostly) {
     g_app.regexError = true;
-    return false;
-  }
-  return true;
-}
-
-RegexOutcome FindRegexInText(const std::wstring& text, const std::wregex& regex, size_t room,
-                             std::vector<RegexMatch>& matches, RegexWork* work) {
-  RegexWork own;
-  const std::vector<PageText> pages = {PageText{0, text}};
-  std::vector<SearchHit> hits;
-  const RegexOutcome outcome = MatchPageTexts(pages, regex, room, hits, work ? *work : own);
-  for (const SearchHit& hit : hits) matches.push_back(RegexMatch{hit.firstChar, hit.charCount});
-  return outcome;
-}
-
-bool FindRegexOnPage(FPDF_PAGE page, int pageIndex, const std::wregex& regex, int limit,
-                     std::vector<SearchHit>& hits, RegexWork* work) {
-  std::vector<PageText> pages = {PageText{pageIndex, LoadedPageText(page)}};
-  if (pages[0].text.empty()) return false;
-  RegexWork own;
-  const RegexOutcome outcome =
-      MatchPageTexts(pages, regex, RoomUnder(limit, hits.size()), hits, work ? *work : own);
-  if (outcome == RegexOutcome::kFailed) {
-    g_app.regexError = true;
+    g_app.regexTooComplex = true;
     return false;
   }
   return outcome == RegexOutcome::kTruncated;
 }
 
+bool FindRegexOnPage(FPDF_PAGE page, int pageIndex, const SearchRegex& regex, int limit,
+                     std::vector<SearchHit>& hits) {
+  ScopedTextPage textPage(FPDFText_LoadPage(page));
+  const std::wstring text = ExtractTextPageText(textPage.get());
+  if (text.empty()) return false;
+  return FindRegexInPageText(text, pageIndex, regex, limit, hits);
+}
+
+bool PlainQueryMayMatch(const std::wstring& text, const std::wstring& query, unsigned long flags) {
+  // The engine splits other characters off as words of their own and folds
+  // them by tables of its own: no sure answer then.
+  for (wchar_t c : query)
+    if (c >= 128) return true;
+  const bool matchCase = (flags & FPDF_MATCHCASE) != 0;
+  size_t start = 0;
+  while (start < query.size()) {
+    size_t end = query.find(L' ', start);
+    if (end == std::wstring::npos) end = query.size();
+    if (end > start) {
+      std::wstring word = query.substr(start, end - start);
+      if (!matchCase)
+        for (wchar_t& c : word) c = FoldForMatch(c);
+      const auto found = std::search(
+          text.begin(), text.end(), word.begin(), word.end(),
+          [matchCase](wchar_t a, wchar_t b) { return (matchCase ? a : FoldForMatch(a)) == b; });
+      if (found == text.end()) return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
 bool FindPlainOnPage(FPDF_PAGE page, int pageIndex, const std::wstring& query, unsigned long flags,
                      int limit, std::vector<SearchHit>& hits) {
   if (query.empty()) return false;
-  ScopedTextPage textPage(page);
+  ScopedTextPage textPage(FPDFText_LoadPage(page));
   if (!textPage.get()) return false;
-  FPDF_SCHHANDLE search = FPDFText_FindStart(
-      textPage.get(), reinterpret_cast<FPDF_WIDESTRING>(query.c_str()), flags, 0);
-  if (!search) return false;
-  bool truncated = false;
-  while (FPDFText_FindNext(search)) {
-    const int first = FPDFText_GetSchResultIndex(search);
-    const int count = FPDFText_GetSchCount(search);
-    if (count <= 0) continue;
-    if (limit > 0 && hits.size() >= static_cast<size_t>(limit)) {
-      truncated = true;
-      break;
-    }
-    hits.push_back(SearchHit{pageIndex, first, count});
-  }
-  FPDFText_FindClose(search);
-  return truncated;
+  return FindPlainOnTextPage(textPage.get(), pageIndex, query, flags, limit, hits);
 }
 
 std::wstring CurrentFindText() {
-  HWND edit = g_app.findControls[0];
-  if (!edit) return g_lastFindText;
-  const int length = GetWindowTextLengthW(edit);
-  if (length <= 0) return {};
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const int copied = GetWindowTextW(edit, text.data(), length + 1);
-  text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+  std::wstring text;
+  if (!GetFindEditText(&text)) return g_lastFindText;
   return text;
 }
 
 void SearchVisiblePages(const std::wstring& query) {
+  if (g_searchRunning) return;
   FPDF_DOCUMENT document = ActiveDocument();
   if (query.empty() || !document) {
     ClearFindResults();
@@ -440,6 +265,7 @@ void SearchVisiblePages(const std::wstring& query) {
   struct ShownPage {
     int index;
     FPDF_PAGE page;
+    FPDF_TEXTPAGE textPage;
   };
   std::vector<ShownPage> pages;
   for (int pane = 0; pane < 2; ++pane) {
@@ -450,21 +276,24 @@ void SearchVisiblePages(const std::wstring& query) {
     const bool listed = std::any_of(pages.begin(), pages.end(), [&](const ShownPage& shown) {
       return shown.index == state.currentPage;
     });
-    if (!listed) pages.push_back(ShownPage{state.currentPage, state.pdfPage});
+    if (!listed) pages.push_back(ShownPage{state.currentPage, state.pdfPage, state.textPage});
   }
 
-  g_app.regexError = false;
-  std::wregex regex;
+  ClearRegexFailure();
+  SearchRegex regex;
   std::vector<SearchHit> hits;
   if (!g_app.regexMode || CompileSearchRegex(query, regex)) {
-    RegexWork work;
     const unsigned long flags = CurrentSearchFlags();
     for (const ShownPage& shown : pages) {
       if (g_app.regexError) break;
-      if (g_app.regexMode)
-        FindRegexOnPage(shown.page, shown.index, regex, 0, hits, &work);
-      else
-        FindPlainOnPage(shown.page, shown.index, query, flags, 0, hits);
+      if (g_app.regexMode) {
+        const std::wstring text = PageTextOf(document, shown.index, shown.textPage);
+        if (!text.empty()) FindRegexInPageText(text, shown.index, regex, 0, hits);
+        continue;
+      }
+      const std::wstring* kept = FindKeptPageText(document, shown.index);
+      if (kept && !PlainQueryMayMatch(*kept, query, flags)) continue;
+      FindPlainOnDocumentPage(document, shown.index, shown.page, query, flags, 0, hits);
     }
   }
   SortSearchHits(hits);
@@ -476,52 +305,59 @@ void SearchVisiblePages(const std::wstring& query) {
 void SearchVisiblePages() { SearchVisiblePages(CurrentFindText()); }
 
 void SearchWholeDocument(const std::wstring& query) {
+  if (g_searchRunning) return;
   FPDF_DOCUMENT document = ActiveDocument();
   if (query.empty() || !document) {
     ClearFindResults();
     return;
   }
   const int active = g_app.activePane;
-  const PaneState& shown = g_app.panes[active];
 
-  g_app.regexError = false;
-  std::wregex regex;
+  ClearRegexFailure();
+  SearchRegex regex;
   std::vector<SearchHit> hits;
   bool truncated = false;
+  bool cancelled = false;
   if (!g_app.regexMode || CompileSearchRegex(query, regex)) {
-    RegexWork work;
-    std::vector<PageText> batch;
-    size_t batchChars = 0;
-    // Matches the pages collected so far.
-    auto matchBatch = [&]() {
-      if (batch.empty()) return;
-      const RegexOutcome outcome =
-          MatchPageTexts(batch, regex, RoomUnder(kMaxWholeDocumentHits, hits.size()), hits, work);
-      if (outcome == RegexOutcome::kFailed) g_app.regexError = true;
-      truncated = outcome == RegexOutcome::kTruncated;
-      batch.clear();
-      batchChars = 0;
-    };
+    RunningSearch running;
+    ScopedModalLoop loop;
     const unsigned long flags = CurrentSearchFlags();
     const int count = FPDF_GetPageCount(document);
+    ULONGLONG lastPump = 0;
     for (int i = 0; i < count && !truncated && !g_app.regexError; ++i) {
-      SearchPage page(document, i, i == shown.currentPage ? shown.pdfPage : nullptr);
-      if (!page.get()) continue;
-      if (!g_app.regexMode) {
-        truncated = FindPlainOnPage(page.get(), i, query, flags, kMaxWholeDocumentHits, hits);
+      const ULONGLONG now = GetTickCount64();
+      if (i == 0 || now - lastPump >= kPumpIntervalMs) {
+        // The frame defers whatever would change the document meanwhile;
+        // the pane's page is looked up afresh after each round.
+        if (!loop.Pump() || ActiveDocument() != document) {
+          cancelled = true;
+          break;
+        }
+        lastPump = GetTickCount64();
+      }
+      const PaneState& shown = g_app.panes[active];
+      const bool onScreen = i == shown.currentPage && shown.pdfPage;
+      if (g_app.regexMode) {
+        const std::wstring text = PageTextOf(document, i, onScreen ? shown.textPage : nullptr);
+        if (!text.empty())
+          truncated = FindRegexInPageText(text, i, regex, kMaxWholeDocumentHits, hits);
         continue;
       }
-      PageText text{i, LoadedPageText(page.get())};
-      if (text.text.empty()) continue;
-      batchChars += text.text.size();
-      batch.push_back(std::move(text));
-      if (batchChars >= kRegexBatchChars) matchBatch();
+      const std::wstring* kept = FindKeptPageText(document, i);
+      if (kept && !PlainQueryMayMatch(*kept, query, flags)) continue;
+      SearchPage page(document, i, onScreen ? shown.pdfPage : nullptr);
+      if (!page.get()) continue;
+      truncated = FindPlainOnDocumentPage(document, i, page.get(), query, flags,
+                                          kMaxWholeDocumentHits, hits);
     }
-    if (g_app.regexMode && !truncated && !g_app.regexError) matchBatch();
+  }
+  if (cancelled) {
+    ClearFindResults();
+    return;
   }
   StoreResults(std::move(hits), query, document, truncated, true);
 
-  if (!g_app.searchHits.empty() && g_app.searchHits[0].page != g_app.panes[active].currentPage)
+  if (!g_app.searchHits.empty() && !PageOnScreen(active, g_app.searchHits[0].page))
     GoToPage(active, g_app.searchHits[0].page, 0);
   if (truncated && !g_app.regexError) {
     wchar_t text[160];
@@ -529,7 +365,7 @@ void SearchWholeDocument(const std::wstring& query) {
              L"Search found more than %d results.\nOnly the first %d are shown. Try a more "
              L"specific query.",
              kMaxWholeDocumentHits, kMaxWholeDocumentHits);
-    ShowMessageBox(g_app.mainWindow, text, L"Brimvale", MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(g_app.mainWindow, text, kProductTitle, MB_OK | MB_ICONINFORMATION);
   }
   UpdateFindResultLabel();
   InvalidateMainWindow();
@@ -538,12 +374,13 @@ void SearchWholeDocument(const std::wstring& query) {
 void SearchWholeDocument() { SearchWholeDocument(CurrentFindText()); }
 
 void StepSearchResult(int step) {
+  if (g_searchRunning) return;
   DropStaleSearchHits();
   const int active = g_app.activePane;
   if (!g_app.wholeDocumentSearched) {
     SearchWholeDocument();
     if (!g_app.searchHits.empty()) {
-      ScrollToCurrentHit(active);
+      ScrollToCurrentHit(PaneToScrollFor(active, g_app.searchHits[g_app.currentHit].page));
       InvalidateMainWindow();
     }
     return;
@@ -553,11 +390,12 @@ void StepSearchResult(int step) {
   if (next >= 0 && next < static_cast<int>(g_app.searchHits.size())) g_app.currentHit = next;
   if (!CurrentHitIsValid()) g_app.currentHit = 0;
   const int page = g_app.searchHits[g_app.currentHit].page;
-  if (page != g_app.panes[active].currentPage) {
+  // A hit on either page of a Book spread is already on screen.
+  if (!PageOnScreen(active, page)) {
     PushLinkHistory(active);
     GoToPage(active, page, 0);
   }
-  ScrollToCurrentHit(active);
+  ScrollToCurrentHit(PaneToScrollFor(active, page));
   UpdateFindResultLabel();
   InvalidateMainWindow();
 }
@@ -601,10 +439,10 @@ void SyncCurrentHitToPage(int pane) {
     return;
   }
   if (g_app.searchHits.empty()) return;
-  const int page = g_app.panes[pane].currentPage;
-  if (CurrentHitIsValid() && g_app.searchHits[g_app.currentHit].page == page) return;
+  // In Book mode the pane's new page is a spread of two.
+  if (CurrentHitIsValid() && PageOnScreen(pane, g_app.searchHits[g_app.currentHit].page)) return;
   for (size_t i = 0; i < g_app.searchHits.size(); ++i) {
-    if (g_app.searchHits[i].page == page) {
+    if (PageOnScreen(pane, g_app.searchHits[i].page)) {
       g_app.currentHit = static_cast<int>(i);
       UpdateFindResultLabel();
       return;
@@ -615,7 +453,9 @@ void SyncCurrentHitToPage(int pane) {
 std::wstring FindResultLabelText() {
   wchar_t text[64] = L"";
   const int count = static_cast<int>(g_app.searchHits.size());
-  if (g_app.regexError) {
+  if (g_app.regexTooComplex) {
+    return L"Too complex";
+  } else if (g_app.regexError) {
     return L"Bad pattern";
   } else if (count > 0 && g_app.wholeDocumentSearched) {
     swprintf(text, 64, L"%d of %d%ls", g_app.currentHit + 1, count,
@@ -628,10 +468,7 @@ std::wstring FindResultLabelText() {
   return text;
 }
 
-void UpdateFindResultLabel() {
-  HWND label = g_app.findControls[3];
-  if (label) SetWindowTextW(label, FindResultLabelText().c_str());
-}
+void UpdateFindResultLabel() { SetFindResultLabel(FindResultLabelText()); }
 
 void DrawSearchHits(HDC dc, int pane, const RECT& paneRect) {
   if (!g_app.findBarVisible || g_app.searchHits.empty() || pane < 0 || pane > 1) return;
@@ -665,7 +502,7 @@ void ClearFindResults() {
   g_app.currentHit = -1;
   g_app.hitsTruncated = false;
   g_app.wholeDocumentSearched = false;
-  g_app.regexError = false;
+  ClearRegexFailure();
   g_app.findQuery.clear();
   g_hitsDocument = nullptr;
   g_hitsPageCount = 0;
@@ -688,5 +525,6 @@ void DropStaleSearchHits() {
 }
 
 void DropSearchHitsOfDocument(FPDF_DOCUMENT document) {
+  DropPageTexts(document);
   if (document && HaveResults() && document == g_hitsDocument) ClearFindResults();
 }

@@ -17,12 +17,12 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "document/app_state.h"
 #include "fpdfview.h"
+#include "view/regex_matcher.h"
 
 // A whole-document search keeps at most this many hits.
 constexpr int kMaxWholeDocumentHits = 1000;
@@ -38,67 +38,36 @@ void SortSearchHits(std::vector<SearchHit>& hits);
 
 // --- Regular expressions -------------------------------------------------
 //
-// libstdc++'s matcher recurses once or more per character it consumes and
-// backtracks without limit, so every compile and match runs on a worker
-// thread with a large stack (the UI thread waits for it) and counts its
-// steps. Running out of steps, coming close to the end of the worker's
-// stack, a fault (a stack overflow included), std::regex_error and
-// std::bad_alloc all end the work as a failure.
-
-// The steps allowed to one search: kRegexBaseSteps plus kRegexStepsPerChar
-// for each character of the pages it searched so far.
-constexpr uint64_t kRegexBaseSteps = 16'000'000;
-constexpr uint64_t kRegexStepsPerChar = 32;
-
-// The step account of one search, shared by the pages it searches.
-struct RegexWork {
-  uint64_t steps = 0;                    // iterator steps taken so far
-  uint64_t allowance = kRegexBaseSteps;  // steps allowed so far; pages add to it
-};
-
-// Runs body(context) on a worker thread with a 256 MB stack reserve and
-// waits for it. False when the thread could not be started or body faulted
-// (a stack overflow included; what body allocated then stays allocated).
-bool RunOnRegexStack(void (*body)(void*), void* context);
+// The matcher (view/regex_matcher.h) needs no recursion and ends a match
+// that costs too much with its own complexity error: such a pattern is
+// valid but too complex, which the label tells apart from a bad pattern.
 
 // Compiles query as a wide ECMAScript expression with no other option into
-// regex (a new expression each time). On a compile error or any other
-// failure sets g_app.regexError and returns false; regex is then empty.
-bool CompileSearchRegex(const std::wstring& query, std::wregex& regex);
+// regex (a new expression each time). When it does not compile sets
+// g_app.regexError and returns false; regex is then empty.
+bool CompileSearchRegex(const std::wstring& query, SearchRegex& regex);
 
-// One match of FindRegexInText: characters [offset, offset + length).
-struct RegexMatch {
-  int32_t offset = 0;
-  int32_t length = 0;
-};
+// Appends a hit for every match of regex in text, the text of page
+// pageIndex. limit > 0: when a match is met while hits already holds limit
+// entries, stops and returns true (truncated) without appending. A match
+// past the matcher's limit sets g_app.regexError and g_app.regexTooComplex
+// and returns false, keeping the hits found before it.
+bool FindRegexInPageText(const std::wstring& text, int pageIndex, const SearchRegex& regex,
+                         int limit, std::vector<SearchHit>& hits);
 
-enum class RegexOutcome {
-  kComplete,   // every match was collected
-  kTruncated,  // a match was met while matches already held room entries
-  kFailed,     // the work failed (steps, stack, fault, exception)
-};
+// The same over the text of page (a loaded page, index pageIndex), read
+// through a text page of its own. A page without characters or text page
+// gives false. The page stays the caller's.
+bool FindRegexOnPage(FPDF_PAGE page, int pageIndex, const SearchRegex& regex, int limit,
+                     std::vector<SearchHit>& hits);
 
-// room for FindRegexInText without a limit.
-constexpr size_t kUnlimitedMatches = static_cast<size_t>(-1);
+// --- Plain text ----------------------------------------------------------
 
-// Appends to matches every match of length above 0 of regex in text, by
-// the standard iterator rules (after an empty match the search resumes one
-// character further). At most room matches are appended; a further match
-// gives kTruncated (so with room 0 the first match does). work, when
-// given, is charged and its allowance grows by kRegexStepsPerChar per
-// character of text; otherwise the call has an account of its own. On
-// kFailed, matches holds those found before the failure.
-RegexOutcome FindRegexInText(const std::wstring& text, const std::wregex& regex, size_t room,
-                             std::vector<RegexMatch>& matches, RegexWork* work = nullptr);
-
-// Appends a hit for every match of regex in the text of page (a loaded
-// page, index pageIndex). limit > 0: when a match is met while hits already
-// holds limit entries, stops and returns true (truncated) without
-// appending. A failure sets g_app.regexError and returns false, keeping
-// the hits found before it. A page without characters or text page gives
-// false. The page stays the caller's.
-bool FindRegexOnPage(FPDF_PAGE page, int pageIndex, const std::wregex& regex, int limit,
-                     std::vector<SearchHit>& hits, RegexWork* work = nullptr);
+// False when text, a page's text, cannot hold a match of the engine's
+// search for query with flags: some word of query (split at spaces) is not
+// in it, compared as the engine compares. True when it may, or when that
+// cannot be told (a query with other than ASCII characters).
+bool PlainQueryMayMatch(const std::wstring& text, const std::wstring& query, unsigned long flags);
 
 // The engine's search for query with flags over page (a loaded page, index
 // pageIndex), appending a hit per result; limit as FindRegexOnPage. A page
@@ -127,13 +96,20 @@ void SearchVisiblePages();
 // ends the search and is reported in a message box (unless the pattern
 // failed). Shows the first hit's page in the active pane when it is
 // another page. An empty query or no active document clears the results.
+// Page texts are kept for the next search (document/page_text.h): pages
+// whose kept text cannot hold a plain match are not loaded again.
+// Between pages it runs a modal loop (common/modal_loop.h) that keeps the
+// window painting; Esc there cancels the search, which then leaves no
+// results. A search asked for while one runs is ignored.
 void SearchWholeDocument(const std::wstring& query);
 void SearchWholeDocument();
 
 // Previous (-1) or next (+1) hit. Without whole-document results the whole
 // document is searched first and its first hit shown. There is no
 // wrap-around: at either end the current hit stays and is shown again.
-// A page change records the view in the active pane's history first.
+// A hit on a page that is not on screen (in Book mode: on neither page of
+// the spread) records the view in the active pane's history and shows its
+// page.
 void StepSearchResult(int step);
 
 // Pans the pane so that the current hit is visible when it lies on the
@@ -142,7 +118,8 @@ void ScrollToCurrentHit(int pane);
 
 // After the pane's page changed (while the find bar is shown): results of
 // the pages on screen are searched again; whole-document results move the
-// current hit to the first hit on the new page, when there is one.
+// current hit to the first hit on the new page (in Book mode: on either
+// page of the spread), when there is one and the current hit is not there.
 void SyncCurrentHitToPage(int pane);
 
 // The result label's text for the state in g_app.
@@ -170,9 +147,9 @@ bool SearchHitsAreStale();
 // ClearFindResults when SearchHitsAreStale. Call after the active pane
 // changed in Two Documents.
 void DropStaleSearchHits();
-// ClearFindResults when the results came from document. Call after pages
-// of document were deleted, inserted or moved, after its text was edited,
-// and before it is closed or reloaded.
+// ClearFindResults when the results came from document, and forgets its
+// kept page texts. Call after pages of document were deleted, inserted or
+// moved, after its text was edited, and before it is closed or reloaded.
 void DropSearchHitsOfDocument(FPDF_DOCUMENT document);
 
 #endif  // BRIMVALE_VIEW_SEARCH_H_

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/main_frame.h"
+#include "common/frame_refresh.h"
+#include "common/scoped_win32.h"
 #include "document/app_state.h"
 #include "document/page_rotations.h"
 #include "fpdf_text.h"
@@ -191,13 +192,14 @@ bool CopySelectionToClipboard() {
   const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
   if (!block) return false;
-  void* target = GlobalLock(block);
-  if (!target) {
-    GlobalFree(block);
-    return false;
+  {
+    ScopedGlobalLock<void> target(block);
+    if (!target.get()) {
+      GlobalFree(block);
+      return false;
+    }
+    std::memcpy(target.get(), text.c_str(), bytes);
   }
-  std::memcpy(target, text.c_str(), bytes);
-  GlobalUnlock(block);
   if (!OpenClipboard(g_app.mainWindow)) {
     GlobalFree(block);
     return false;
@@ -366,30 +368,25 @@ HCURSOR CreateSidewaysIBeamCursor() {
   header.bV5BlueMask = 0x000000FF;
   header.bV5AlphaMask = 0xFF000000;
   void* bits = nullptr;
-  HBITMAP color = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&header),
-                                   DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!color || !bits) {
-    if (color) DeleteObject(color);
-    return nullptr;
-  }
+  ScopedGdiObject color(CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&header),
+                                         DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!color || !bits) return nullptr;
   uint32_t* pixels = static_cast<uint32_t*>(bits);
   std::fill(pixels, pixels + kCursorSize * kCursorSize, 0u);
   DrawSidewaysIBeam(pixels);
   GdiFlush();
   std::vector<BYTE> maskBits(kCursorSize * kCursorSize / 8, 0);
-  HBITMAP mask = CreateBitmap(kCursorSize, kCursorSize, 1, 1, maskBits.data());
+  ScopedGdiObject mask(CreateBitmap(kCursorSize, kCursorSize, 1, 1, maskBits.data()));
   HCURSOR cursor = nullptr;
   if (mask) {
     ICONINFO info = {};
     info.fIcon = FALSE;
     info.xHotspot = kCursorHotspot;
     info.yHotspot = kCursorHotspot;
-    info.hbmMask = mask;
-    info.hbmColor = color;
+    info.hbmMask = static_cast<HBITMAP>(mask.get());
+    info.hbmColor = static_cast<HBITMAP>(color.get());
     cursor = static_cast<HCURSOR>(CreateIconIndirect(&info));
-    DeleteObject(mask);
   }
-  DeleteObject(color);
   g_sidewaysIBeamCursor = cursor;
   return cursor;
 }

@@ -15,6 +15,7 @@ extern "C" {
 #define FLAT_NORMALDISPLAY 0
 #define FLAT_PRINT 1
 
+// Returns 0 on failure.
 FPDF_EXPORT int FPDF_CALLCONV FPDFPage_Flatten(FPDF_PAGE page, int nFlag);
 
 #ifdef __cplusplus

@@ -18,8 +18,10 @@ typedef struct FPDF_FILEWRITE_ {
 #define FPDF_NO_INCREMENTAL 2
 #define FPDF_REMOVE_SECURITY 3
 
+// Returns false (0) on failure.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SaveAsCopy(FPDF_DOCUMENT document,
                                                     FPDF_FILEWRITE* pFileWrite, FPDF_DWORD flags);
+// Returns false (0) on failure.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SaveWithVersion(FPDF_DOCUMENT document,
                                                          FPDF_FILEWRITE* pFileWrite,
                                                          FPDF_DWORD flags, int fileVersion);

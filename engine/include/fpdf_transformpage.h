@@ -8,8 +8,10 @@
 extern "C" {
 #endif
 
+// Returns false (0) on failure.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPage_GetMediaBox(FPDF_PAGE page, float* left, float* bottom,
                                                          float* right, float* top);
+// Returns false (0) on failure.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPage_GetCropBox(FPDF_PAGE page, float* left, float* bottom,
                                                         float* right, float* top);
 FPDF_EXPORT void FPDF_CALLCONV FPDFPage_SetMediaBox(FPDF_PAGE page, float left, float bottom,

@@ -102,6 +102,7 @@ FPDF_EXPORT void FPDF_CALLCONV FPDF_DestroyLibrary(void);
 FPDF_EXPORT FPDF_DOCUMENT FPDF_CALLCONV FPDF_LoadDocument(FPDF_STRING file_path,
                                                           FPDF_BYTESTRING password);
 // The engine keeps its own copy of data_buf.
+// Returns null on failure.
 FPDF_EXPORT FPDF_DOCUMENT FPDF_CALLCONV FPDF_LoadMemDocument(const void* data_buf, int size,
                                                              FPDF_BYTESTRING password);
 FPDF_EXPORT void FPDF_CALLCONV FPDF_CloseDocument(FPDF_DOCUMENT document);
@@ -113,24 +114,37 @@ FPDF_EXPORT void FPDF_CALLCONV FPDF_CloseDocument(FPDF_DOCUMENT document);
 #define FPDF_ERR_PASSWORD 4
 #define FPDF_ERR_SECURITY 5
 #define FPDF_ERR_PAGE 6
+// After a fault inside the engine returns FPDF_ERR_FORMAT until the next load.
 FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetLastError(void);
 
+// Returns false (0) on failure.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_GetFileVersion(FPDF_DOCUMENT doc, int* fileVersion);
+// Returns 0 on failure.
 FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetDocPermissions(FPDF_DOCUMENT document);
+// Returns -1 on failure.
 FPDF_EXPORT int FPDF_CALLCONV FPDF_GetSecurityHandlerRevision(FPDF_DOCUMENT document);
+// Returns 0 on failure.
 FPDF_EXPORT int FPDF_CALLCONV FPDF_GetPageCount(FPDF_DOCUMENT document);
 
 // Pages. The caller closes a page with FPDF_ClosePage before its document.
+// Returns null on failure.
 FPDF_EXPORT FPDF_PAGE FPDF_CALLCONV FPDF_LoadPage(FPDF_DOCUMENT document, int page_index);
 FPDF_EXPORT void FPDF_CALLCONV FPDF_ClosePage(FPDF_PAGE page);
 // Sizes in points, after the page's own rotation.
+// Returns 0 on failure.
 FPDF_EXPORT double FPDF_CALLCONV FPDF_GetPageWidth(FPDF_PAGE page);
+// Returns 0 on failure.
 FPDF_EXPORT double FPDF_CALLCONV FPDF_GetPageHeight(FPDF_PAGE page);
+// Returns 0 on failure.
 FPDF_EXPORT float FPDF_CALLCONV FPDF_GetPageWidthF(FPDF_PAGE page);
+// Returns 0 on failure.
 FPDF_EXPORT float FPDF_CALLCONV FPDF_GetPageHeightF(FPDF_PAGE page);
+// Returns false (0) on failure.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_GetPageBoundingBox(FPDF_PAGE page, FS_RECTF* rect);
+// Returns false (0) on failure.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_GetPageSizeByIndexF(FPDF_DOCUMENT document, int page_index,
                                                              FS_SIZEF* size);
+// Returns 0 on failure.
 FPDF_EXPORT int FPDF_CALLCONV FPDF_GetPageSizeByIndex(FPDF_DOCUMENT document, int page_index,
                                                       double* width, double* height);
 
@@ -155,10 +169,12 @@ FPDF_EXPORT void FPDF_CALLCONV FPDF_RenderPageBitmapWithMatrix(FPDF_BITMAP bitma
                                                                const FS_MATRIX* matrix,
                                                                const FS_RECTF* clipping, int flags);
 
+// Returns false (0) on failure.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_DeviceToPage(FPDF_PAGE page, int start_x, int start_y,
                                                       int size_x, int size_y, int rotate,
                                                       int device_x, int device_y, double* page_x,
                                                       double* page_y);
+// Returns false (0) on failure.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_PageToDevice(FPDF_PAGE page, int start_x, int start_y,
                                                       int size_x, int size_y, int rotate,
                                                       double page_x, double page_y, int* device_x,
@@ -171,16 +187,24 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_PageToDevice(FPDF_PAGE page, int start_
 #define FPDFBitmap_BGR 2
 #define FPDFBitmap_BGRx 3
 #define FPDFBitmap_BGRA 4
+// Returns null on failure.
 FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFBitmap_Create(int width, int height, int alpha);
+// Returns null on failure.
 FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFBitmap_CreateEx(int width, int height, int format,
                                                           void* first_scan, int stride);
+// Returns 0 on failure.
 FPDF_EXPORT int FPDF_CALLCONV FPDFBitmap_GetFormat(FPDF_BITMAP bitmap);
 // color is 0xAARRGGBB.
+// Returns false (0) on failure.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBitmap_FillRect(FPDF_BITMAP bitmap, int left, int top,
                                                         int width, int height, FPDF_DWORD color);
+// Returns null on failure.
 FPDF_EXPORT void* FPDF_CALLCONV FPDFBitmap_GetBuffer(FPDF_BITMAP bitmap);
+// Returns 0 on failure.
 FPDF_EXPORT int FPDF_CALLCONV FPDFBitmap_GetWidth(FPDF_BITMAP bitmap);
+// Returns 0 on failure.
 FPDF_EXPORT int FPDF_CALLCONV FPDFBitmap_GetHeight(FPDF_BITMAP bitmap);
+// Returns 0 on failure.
 FPDF_EXPORT int FPDF_CALLCONV FPDFBitmap_GetStride(FPDF_BITMAP bitmap);
 FPDF_EXPORT void FPDF_CALLCONV FPDFBitmap_Destroy(FPDF_BITMAP bitmap);
 

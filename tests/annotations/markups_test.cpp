@@ -14,7 +14,7 @@
 #include "document/document_access.h"
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
-#include "reading/reading_fixture.h"
+#include "view/reading_fixture.h"
 #include "settings/settings.h"
 #include "support/engine_env.h"
 #include "support/pdf_fixtures.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_seam.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "fpdf_edit.h"
 #include "fpdf_text.h"

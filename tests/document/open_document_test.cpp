@@ -5,15 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "document/app_state.h"
-#include "document/close_prompt.h"
+#include "document/close_document.h"
 #include "document/document_access.h"
-#include "open_view/open_view_fixture.h"
+#include "document/page_rotations.h"
+#include "fpdf_doc.h"
+#include "fpdf_edit.h"
+#include "support/open_view_fixture.h"
 #include "support/engine_env.h"
+#include "support/pdf_fixtures.h"
+#include "view/links_history.h"
 
 namespace {
 
@@ -305,6 +312,29 @@ TEST_P(ReplacePromptTest, AsksAboutTheModifiedDocumentOfThePane) {
 INSTANTIATE_TEST_SUITE_P(Answers, ReplacePromptTest, ::testing::ValuesIn(kPromptCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(OpenDocumentTest, YesToReplacingTheInactivePaneWritesItsViewRotation) {
+  const std::wstring old = WritePdf(L"old.pdf", 2);
+  const std::wstring next = WritePdf(L"next.pdf", 1, 50);
+  g_app.viewMode = ViewTwoDocuments;
+  ASSERT_TRUE(Open(old, 0));
+  RotateDocument(0);  // R: the view of pane 0 turns a quarter
+  g_app.activePane = 1;
+  UiRecorder ui;
+  ui.answers.push_back(IDYES);
+
+  EXPECT_TRUE(OpenDocumentInPane(next.c_str(), 0, kRegisterOrdinary, true, nullptr));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, kReplaceText);
+  brimvale_test::UniqueDocument saved(LoadPdfDocument(old.c_str()));
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(FPDF_GetPageCount(saved.get()), 2);
+  for (int i = 0; i < 2; ++i) {
+    brimvale_test::UniquePage page(FPDF_LoadPage(saved.get(), i));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(FPDFPage_GetRotation(page.get()), 1) << "page " << i;
+  }
+}
+
 TEST_F(OpenDocumentTest, NoQuestionWithoutChangesOrWhenNotAskedFor) {
   const std::wstring old = WritePdf(L"old.pdf", 1);
   const std::wstring next = WritePdf(L"next.pdf", 1);
@@ -331,6 +361,32 @@ TEST_F(OpenDocumentTest, ARotationCountsAsAChangeOnlyWhenItIsNotAWholeTurn) {
   EXPECT_EQ(ui.messages[0].text,
             L"This document has unsaved changes.\n\nSave them before closing?");
   EXPECT_FALSE(IsPaneDocumentModified(-1));
+}
+
+// --- The history of a pane whose document is replaced -------------------------
+
+TEST_F(OpenDocumentTest, OpeningTheOtherPanesFileForgetsTheViewsOfTheClosedDocument) {
+  const std::wstring links = folder_.File(L"links.pdf");
+  {
+    std::ofstream out(std::filesystem::path(links), std::ios::binary);
+    out << fixtures::LinksPdf();
+  }
+  const std::wstring other = WritePdf(L"other.pdf", 3, 50);
+  g_app.viewMode = ViewTwoDocuments;
+  ASSERT_TRUE(Open(links, 0));
+  ASSERT_TRUE(Open(other, 1));
+  // Pane 0 follows its link to page 2, recording the view of page 1.
+  const fixtures::PdfBox& box = fixtures::kGoToLinkBox;
+  FPDF_LINK link = FPDFLink_GetLinkAtPoint(g_app.panes[0].pdfPage, (box.left + box.right) / 2,
+                                           (box.bottom + box.top) / 2);
+  ASSERT_TRUE(FollowLink(0, link));
+  ASSERT_EQ(g_app.panes[0].backHistory.size(), 1u);
+
+  ASSERT_TRUE(Open(other, 0));
+  ASSERT_EQ(g_app.viewMode, ViewIndependentPages);
+  EXPECT_TRUE(g_app.panes[0].backHistory.empty());
+  EXPECT_FALSE(LinkHistoryBack(0)) << "a view of the closed document came back";
+  EXPECT_FLOAT_EQ(LoadedPageWidth(0), 250.0f);
 }
 
 // --- File > Open ---------------------------------------------------------------

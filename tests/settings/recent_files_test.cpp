@@ -149,6 +149,11 @@ Paths NumberedList(int count) {
   return paths;
 }
 
+// A path of length characters.
+std::wstring PathOfLength(size_t length) {
+  return L"C:\\" + std::wstring(length - 7, L'a') + L".pdf";
+}
+
 TEST_P(SettingsRecentReadTest, ListIsRead) {
   WriteIni(GetParam().text);
   LoadSettings();
@@ -169,7 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
                  L"[RecentFiles]\r\nCount=1\r\nPath0=a.pdf\r\nPath1=b.pdf\r\n", Paths{L"a.pdf"}},
         ReadCase{L"more than MaxEntries kept",
                  L"[RecentFiles]\r\nMaxEntries=2\r\nCount=5\r\n" + NumberedPaths(5),
-                 NumberedList(5)}));
+                 NumberedList(5)},
+        // A path the reader would have to cut names another file: skipped.
+        ReadCase{L"longest path kept, longer ones skipped",
+                 L"[RecentFiles]\r\nCount=4\r\nPath0=" + PathOfLength(259) + L"\r\nPath1=" +
+                     PathOfLength(260) + L"\r\nPath2=" + PathOfLength(300) + L"\r\nPath3=b.pdf\r\n",
+                 Paths{PathOfLength(259), L"b.pdf"}}));
 
 TEST_F(SettingsRecentFilesTest, LoadReplacesTheListInMemory) {
   WriteIni(L"[RecentFiles]\r\nCount=1\r\nPath0=a.pdf\r\n");

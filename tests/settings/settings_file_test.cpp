@@ -643,4 +643,23 @@ TEST(SettingsEntries, NoKeyIsListedTwice) {
   }
 }
 
+// The defaults are written twice, in the records and in the table: a value
+// the program starts with is the value a missing key reads as. The grouping
+// in effect is the one exception: it starts clear and the load derives it
+// from MarkupGroupingDefault.
+TEST(SettingsEntries, DefaultsOfTheRecordsAgreeWithTheTable) {
+  g_settings = Settings();
+  ConstructAppState(g_app);
+  for (const SettingEntry& entry : GetSettingEntries()) {
+    if (!entry.get) continue;
+    if (entry.id == SettingId::NavigationMarkupsUnderBookmarks) {
+      EXPECT_EQ(entry.get(), 0);
+      continue;
+    }
+    EXPECT_EQ(entry.get(), entry.defaultValue) << entry.section << " " << entry.key;
+  }
+  g_settings = Settings();
+  ConstructAppState(g_app);
+}
+
 }  // namespace

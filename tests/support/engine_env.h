@@ -28,6 +28,12 @@ struct PageCloser {
 };
 using UniquePage = std::unique_ptr<std::remove_pointer_t<FPDF_PAGE>, PageCloser>;
 
+// Loads pdf from memory; the engine copies the bytes, so the string may go.
+// Null when the engine refuses it.
+inline UniqueDocument LoadPdf(const std::string& pdf) {
+  return UniqueDocument(FPDF_LoadMemDocument(pdf.data(), static_cast<int>(pdf.size()), nullptr));
+}
+
 // A new document of pageCount empty pages; page i is (width + i) x height
 // points, so a test can tell pages apart by width. Null when the engine
 // refuses. The caller owns the result.

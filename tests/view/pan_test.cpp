@@ -2,6 +2,7 @@
 // scrolling a page rectangle into view.
 #include <gtest/gtest.h>
 
+#include "app/frame_input.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "view/pane_geometry.h"

@@ -13,7 +13,7 @@
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "fpdfview.h"
-#include "open_view/open_view_fixture.h"
+#include "support/open_view_fixture.h"
 #include "support/engine_env.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_canvas.h"
@@ -517,7 +517,7 @@ TEST_F(AppStateTest, TheQuestionAboutASecondDocumentWithoutPathHasNoName) {
   EXPECT_EQ(ui.messages[0].text,
             L"This document has unsaved changes.\n\nSave them before closing?");
   EXPECT_EQ(g_app.viewMode, ViewSinglePage);
-  EXPECT_EQ(g_app.activePane, 1);
+  EXPECT_EQ(g_app.activePane, 0);
 }
 
 TEST_F(AppStateTest, SetViewModeWorksWithoutDocuments) {

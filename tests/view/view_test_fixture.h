@@ -43,10 +43,10 @@ class PaneGeometry : public ::testing::Test {
     g_readOnlyViewer = false;
     g_lastLayoutWidth[0] = -1;
     g_lastLayoutWidth[1] = -1;
-    g_windowlessClientSize = {kClientWidth, kClientHeight};
+    g_app.paneAreaSize = SIZE{kClientWidth, kClientHeight};
   }
 
-  static void SetClientSize(int width, int height) { g_windowlessClientSize = {width, height}; }
+  static void SetClientSize(int width, int height) { g_app.paneAreaSize = SIZE{width, height}; }
 
   // The slot takes ownership of the document.
   static void PutInSharedSlot(brimvale_test::UniqueDocument document) {

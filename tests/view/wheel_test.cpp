@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/frame_input.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "settings/settings.h"

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "document/app_state.h"
-#include "app/ui_seam.h"
+#include "document/atomic_write.h"
+#include "common/ui_seam.h"
 #include "document/document_access.h"
 #include "document/save_document.h"
 #include "fpdf_edit.h"

@@ -1,0 +1,60 @@
+// Closing documents: the question asked before a document with unsaved
+// changes is replaced or left, discarding changes and closing documents.
+// UI thread only; a pane is 0 or 1. Every message box is owned by
+// g_app.mainWindow and goes through the UI seam.
+#ifndef BRIMVALE_DOCUMENT_CLOSE_DOCUMENT_H_
+#define BRIMVALE_DOCUMENT_CLOSE_DOCUMENT_H_
+
+// True when the document of the pane's slot has unsaved changes: the slot's
+// modified flag, a pending page rotation, or a view rotation that is not a
+// whole turn (outside Two Documents that of either pane, both showing the
+// shared document). False when the slot has no document.
+bool IsPaneDocumentModified(int pane);
+
+// Before the active document is replaced or left: asks whether to save it
+// (PromptSaveBeforeClose), Yes saving it over its own file.
+// fileName is shown in the question; null or empty asks without a name.
+// Returns IDNO without asking when the active document has no unsaved
+// changes, IDNO when the user declines to save, IDYES when the document was
+// saved, and IDCANCEL when the user cancelled or the document still has
+// unsaved changes after the answer (a failed save among them).
+int ConfirmCloseDocument(const wchar_t* fileName);
+
+// True when the active document has unsaved changes: its slot's modified
+// flag, a pending page rotation or a view rotation that is not a whole turn.
+// False without an active document.
+bool IsActiveDocumentModified();
+
+// Asks whether to save the active document before it is closed; fileName
+// (null or empty: none) is named in the question. Returns IDNO without
+// asking when nothing is unsaved, IDNO when the user declines, IDYES when
+// the document was saved and IDCANCEL on cancel or when it still has
+// unsaved changes after the save.
+int PromptSaveBeforeClose(const wchar_t* fileName);
+
+// Asks, as PromptSaveBeforeClose does, about every open document with
+// unsaved changes (in Two Documents pane 0's, then pane 1's). Returns true
+// when the main window may close: each was saved or the user declined to
+// save it. False as soon as one answer is Cancel or a save fails. The
+// active pane is the same afterwards. Always true in a read-only viewer.
+bool ConfirmCloseAllForExit();
+
+// Edit > Discard Changes: after a confirmation, loads the active document
+// again from its file, dropping every change made in memory.
+void DiscardActiveDocumentChanges();
+
+// Closes every document: every slot is emptied, pages and bitmaps released,
+// rotations and modified flags cleared. The display mode stays.
+void CloseAllDocuments();
+
+// Two Documents only: closes the pane's own document and empties its slot
+// (page 0, no pages, no path, no rotations, flag cleared); refreshes the
+// title and status bar and repaints. The other pane is untouched.
+void ClosePaneDocument(int pane);
+
+// Closes the document open under path (A to Z folded): outside Two
+// Documents everything (CloseAllDocuments), in Two Documents each pane
+// whose document has that path.
+void CloseDocumentByPath(const wchar_t* path);
+
+#endif  // BRIMVALE_DOCUMENT_CLOSE_DOCUMENT_H_

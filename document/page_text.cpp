@@ -1,0 +1,110 @@
+#include "document/page_text.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct KeptDocument {
+  FPDF_DOCUMENT document = nullptr;
+  int pageCount = 0;                // the document's page count when first kept
+  std::vector<std::wstring> texts;  // by page index
+  std::vector<bool> kept;           // texts[i] holds page i's text
+};
+
+std::vector<KeptDocument> g_kept;
+size_t g_keptChars = 0;
+
+void Forget(std::vector<KeptDocument>::iterator entry) {
+  for (const std::wstring& text : entry->texts) g_keptChars -= text.size();
+  g_kept.erase(entry);
+}
+
+std::vector<KeptDocument>::iterator EntryOf(FPDF_DOCUMENT document) {
+  return std::find_if(g_kept.begin(), g_kept.end(),
+                      [&](const KeptDocument& entry) { return entry.document == document; });
+}
+
+// The entry of document when it still fits its page count; a stale one is
+// forgotten.
+KeptDocument* LiveEntry(FPDF_DOCUMENT document) {
+  auto entry = EntryOf(document);
+  if (entry == g_kept.end()) return nullptr;
+  if (FPDF_GetPageCount(document) != entry->pageCount) {
+    Forget(entry);
+    return nullptr;
+  }
+  return &*entry;
+}
+
+}  // namespace
+
+std::wstring ExtractTextPageText(FPDF_TEXTPAGE textPage) {
+  if (!textPage) return {};
+  const int count = FPDFText_CountChars(textPage);
+  if (count <= 0) return {};
+  std::vector<unsigned short> units(static_cast<size_t>(count) + 1, 0);
+  const int written = FPDFText_GetText(textPage, 0, count, units.data());
+  if (written <= 1 || written > count + 1) return {};
+  return std::wstring(units.begin(), units.begin() + (written - 1));
+}
+
+const std::wstring* FindKeptPageText(FPDF_DOCUMENT document, int page) {
+  if (!document || page < 0) return nullptr;
+  KeptDocument* entry = LiveEntry(document);
+  if (!entry || page >= entry->pageCount || !entry->kept[static_cast<size_t>(page)]) return nullptr;
+  return &entry->texts[static_cast<size_t>(page)];
+}
+
+void KeepPageText(FPDF_DOCUMENT document, int page, std::wstring text) {
+  if (!document || page < 0) return;
+  if (g_keptChars + text.size() > kMaxKeptPageTextChars) return;
+  KeptDocument* entry = LiveEntry(document);
+  if (!entry) {
+    const int count = FPDF_GetPageCount(document);
+    if (count <= 0) return;
+    g_kept.push_back(KeptDocument{document, count, std::vector<std::wstring>(count),
+                                  std::vector<bool>(count, false)});
+    entry = &g_kept.back();
+  }
+  if (page >= entry->pageCount) return;
+  const size_t index = static_cast<size_t>(page);
+  g_keptChars -= entry->texts[index].size();
+  g_keptChars += text.size();
+  entry->texts[index] = std::move(text);
+  entry->kept[index] = true;
+}
+
+std::wstring PageTextOf(FPDF_DOCUMENT document, int page, FPDF_TEXTPAGE textPage) {
+  if (const std::wstring* kept = FindKeptPageText(document, page)) return *kept;
+  std::wstring text;
+  if (textPage) {
+    text = ExtractTextPageText(textPage);
+  } else {
+    FPDF_PAGE loaded = FPDF_LoadPage(document, page);
+    if (!loaded) return {};
+    FPDF_TEXTPAGE own = FPDFText_LoadPage(loaded);
+    if (!own) {
+      FPDF_ClosePage(loaded);
+      return {};
+    }
+    text = ExtractTextPageText(own);
+    FPDFText_ClosePage(own);
+    FPDF_ClosePage(loaded);
+  }
+  KeepPageText(document, page, text);
+  return text;
+}
+
+void DropPageTexts(FPDF_DOCUMENT document) {
+  auto entry = EntryOf(document);
+  if (document && entry != g_kept.end()) Forget(entry);
+}
+
+void DropAllPageTexts() {
+  g_kept.clear();
+  g_keptChars = 0;
+}
+
+size_t KeptPageTextChars() { return g_keptChars; }

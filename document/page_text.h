@@ -1,0 +1,47 @@
+// The text of each page of the open documents, kept once it was extracted,
+// so that repeated searches read it from memory instead of loading pages.
+// Keyed by the engine's document handle, which the engine reuses: whoever
+// edits a document's pages, reloads or closes it forgets its texts first
+// (DropPageTexts; CloseEngineDocument does it for a close). UI thread only.
+#ifndef BRIMVALE_DOCUMENT_PAGE_TEXT_H_
+#define BRIMVALE_DOCUMENT_PAGE_TEXT_H_
+
+#include <cstddef>
+#include <string>
+
+#include "fpdf_text.h"
+#include "fpdfview.h"
+
+// At most this many characters are kept over all documents; past it, texts
+// are extracted for each search again.
+constexpr size_t kMaxKeptPageTextChars = size_t{64} << 20;
+
+// The text of a text page, one UTF-16 unit per character index; empty for
+// a null text page or one without characters.
+std::wstring ExtractTextPageText(FPDF_TEXTPAGE textPage);
+
+// The kept text of page `page` of document, or null when none is kept (or
+// the document's page count changed since). The pointer stays valid until
+// the next call of a function of this header.
+const std::wstring* FindKeptPageText(FPDF_DOCUMENT document, int page);
+
+// Keeps text as the text of page `page` of document (a document with
+// page `page`), unless the limit would be passed.
+void KeepPageText(FPDF_DOCUMENT document, int page, std::wstring text);
+
+// The text of page `page`: the kept one, else extracted from textPage (the
+// page's text page, or null to load the page and its text page here) and
+// kept. Empty when the page or its text cannot be loaded.
+std::wstring PageTextOf(FPDF_DOCUMENT document, int page, FPDF_TEXTPAGE textPage);
+
+// Forgets the texts of document (null: nothing). Call after any edit of
+// its pages and before it is reloaded or closed.
+void DropPageTexts(FPDF_DOCUMENT document);
+
+// Forgets every kept text.
+void DropAllPageTexts();
+
+// The number of characters kept over all documents.
+size_t KeptPageTextChars();
+
+#endif  // BRIMVALE_DOCUMENT_PAGE_TEXT_H_

@@ -11,6 +11,7 @@ constexpr CommandEntry kCommands[] = {
     {IDM_FILE_OPEN, L"&Open...", L"Ctrl+O", false, false},
     {IDM_FILE_PREV_IN_FOLDER, L"&Previous in Folder", L"Ctrl+[", false, false},
     {IDM_FILE_NEXT_IN_FOLDER, L"&Next in Folder", L"Ctrl+]", false, false},
+    {IDM_FILE_PRINT, L"&Print...", L"Ctrl+P", false, false},
     {IDM_FILE_CLOSE, L"&Close", L"Ctrl+W", false, false},
     {IDM_FILE_EXIT, L"E&xit", nullptr, false, false},
     {IDM_FILE_OPEN_SEPARATE_VIEWER, L"Open in Separate &Viewer", nullptr, false, kGrayed},

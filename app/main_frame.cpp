@@ -34,7 +34,9 @@
 #include "document/file_names.h"
 #include "document/open_document.h"
 #include "document/save_document.h"
+#include "fpdf_sysfontinfo.h"
 #include "fpdfview.h"
+#include "print/print_job.h"
 #include "settings/settings_file.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
@@ -62,6 +64,8 @@ ULONG_PTR g_gdiplusToken = 0;
 // nothing on the page the link led to.
 bool g_pressFollowedLink = false;
 bool g_frameComInitialised = false;  // OnCreate's CoInitializeEx succeeded
+// GDI's fonts for the engine, for text whose font the document does not embed.
+FPDF_SYSFONTINFO* g_systemFonts = nullptr;
 
 // Smallest integer not below ln 25 / ln 1.18: slider position p stands for
 // the zoom 0.2 * 1.18^p.
@@ -148,6 +152,8 @@ LRESULT OnCreate(HWND frame) {
   FPDF_LIBRARY_CONFIG config = {};
   config.version = 2;
   FPDF_InitLibraryWithConfig(&config);
+  g_systemFonts = FPDF_GetDefaultSystemFontInfo();
+  if (g_systemFonts) FPDF_SetSystemFontInfo(g_systemFonts);
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
                                                          ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
@@ -213,10 +219,13 @@ void OnDestroy() {
   DropQueuedWork();
   DestroyMarkupNoteTooltip();
   SaveAllSettings();
+  StopPrintJob();
   if (g_app.panelHeaderFont) DeleteObject(g_app.panelHeaderFont);
   g_app.panelHeaderFont = nullptr;
   CloseAllDocuments();
   FPDF_DestroyLibrary();
+  FPDF_FreeDefaultSystemFontInfo(g_systemFonts);
+  g_systemFonts = nullptr;
   if (g_gdiplusToken) Gdiplus::GdiplusShutdown(g_gdiplusToken);
   g_gdiplusToken = 0;
   RemoveFrameRefresh();
@@ -472,20 +481,42 @@ void LayoutLeftPanels() {
 
 namespace {
 
+// Sets a part's text only when it differs from what the part shows: each
+// set repaints the bar.
+static void SetStatusText(int part, const wchar_t* text) {
+  wchar_t shown[128] = {};
+  const LRESULT length = SendMessageW(g_app.statusBar, SB_GETTEXTLENGTHW, part, 0);
+  if (LOWORD(length) < 128) {
+    SendMessageW(g_app.statusBar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(shown));
+    if (wcscmp(shown, text) == 0) return;
+  }
+  SendMessageW(g_app.statusBar, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(text));
+}
+
 void FrameUpdateStatusBar() {
   if (!g_app.statusBar) return;
   RECT client;
   GetClientRect(g_app.statusBar, &client);
   int w = client.right;
-  int parts[4] = {88, 238, w - 220 > 318 ? w - 220 : 318, -1};
-  SendMessageW(g_app.statusBar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
+  // Laying the parts out and moving the slider each repaint the bar: only
+  // when its size changed (a zoom step comes here each time).
+  static HWND laidOutBar = nullptr;
+  static SIZE laidOutSize = {-1, -1};
+  const bool sized =
+      laidOutBar != g_app.statusBar || laidOutSize.cx != w || laidOutSize.cy != client.bottom;
+  laidOutBar = g_app.statusBar;
+  laidOutSize = {w, client.bottom};
+  if (sized) {
+    int parts[4] = {88, 238, w - 220 > 318 ? w - 220 : 318, -1};
+    SendMessageW(g_app.statusBar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
+  }
   const PaneState& active = g_app.panes[g_app.activePane];
   wchar_t text[96];
   swprintf(text, 96, L"  Zoom: %d%%", static_cast<int>(active.zoom * 100.0f + 0.5f));
-  SendMessageW(g_app.statusBar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text));
-  SendMessageW(g_app.statusBar, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(L""));
+  SetStatusText(0, text);
+  SetStatusText(1, L"");
   if (g_app.zoomSlider) {
-    MoveWindow(g_app.zoomSlider, 90, 2, 146, GetStatusBarHeight() - 4, TRUE);
+    if (sized) MoveWindow(g_app.zoomSlider, 90, 2, 146, GetStatusBarHeight() - 4, TRUE);
     bool enabled = active.pdfPage != nullptr;
     EnableWindow(g_app.zoomSlider, enabled);
     if (enabled) {
@@ -512,7 +543,7 @@ void FrameUpdateStatusBar() {
         break;
     }
   }
-  SendMessageW(g_app.statusBar, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(text));
+  SetStatusText(2, text);
 }
 
 void FrameUpdateWindowTitle() {
@@ -607,6 +638,8 @@ void PaintMainFrame(HWND frame) {
   EndPaint(frame, &ps);
 }
 
+static_assert(WM_APP_PRINT_DONE == kPrintDoneMessage, "the print job posts the frame's message");
+
 LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (DeferWhileModal(window, message, wParam, lParam)) return 0;
   switch (message) {
@@ -626,6 +659,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_APP_PRINT_DONE:
+      OnPrintDone(wParam);
+      return 0;
     case WM_COPYDATA:
       return OnCopyData(window, reinterpret_cast<HWND>(wParam),
                         reinterpret_cast<const COPYDATASTRUCT*>(lParam));

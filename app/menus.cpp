@@ -23,6 +23,7 @@
 #include "document/page_operations.h"
 #include "document/page_rotations.h"
 #include "document/save_document.h"
+#include "print/print_job.h"
 #include "settings/settings.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
@@ -105,6 +106,8 @@ void BuildFileMenu(HMENU file) {
   Separator(file);
   Append(file, IDM_FILE_SAVE);
   Append(file, IDM_FILE_SAVE_AS);
+  Separator(file);
+  Append(file, IDM_FILE_PRINT);
   Separator(file);
   Append(file, IDM_FILE_CLOSE);
   Separator(file);
@@ -310,6 +313,9 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_FILE_SAVE_AS:
       SaveActiveDocumentAs();
+      break;
+    case IDM_FILE_PRINT:
+      PrintActiveDocument();
       break;
     case IDM_EDIT_DISCARD_CHANGES:
       DiscardActiveDocumentChanges();

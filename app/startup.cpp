@@ -13,6 +13,7 @@
 #include "document/app_state.h"
 #include "document/open_document.h"
 #include "document/path_keys.h"
+#include "print/print_child.h"
 #include "settings/settings.h"
 
 const wchar_t kSingleInstanceMutexName[] = L"Local\\Brimvale.brimvale.primary";
@@ -20,7 +21,6 @@ const wchar_t kSingleInstanceMutexName[] = L"Local\\Brimvale.brimvale.primary";
 namespace {
 
 constexpr size_t kMaxPath = MAX_PATH - 1;  // characters before the terminator
-constexpr int kPrintChildFailure = 2;
 
 bool StartsWith(const wchar_t* text, const wchar_t* prefix) {
   return std::wcsncmp(text, prefix, std::wcslen(prefix)) == 0;
@@ -258,8 +258,8 @@ BOOL CALLBACK CloseViewerWindowsEnumProc(HWND window, LPARAM) {
 
 int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
   StartupCommand command = ParseStartupCommandLine(commandLine);
-  // Printing runs in a child process of its own; this build has no print child.
-  if (command.print) return kPrintChildFailure;
+  // The print child reads its own arguments and creates no window.
+  if (command.print) return RunPrintChild();
   g_readOnlyViewer = command.viewer;
 
   std::wstring path;

@@ -6,38 +6,77 @@
 # Debian's mutool, and prints both side by side with the ratio
 # engine / mutool. mutool's own per-page times include writing the PNG
 # (set BENCH_MUTOOL_FORMAT=pam to leave out most of that); its process times
-# are one whole mutool run per page.
+# are one whole mutool run per page. In the same run it shows each goal
+# beside its reference: every page loaded from the file and from memory, a
+# zoom step beside the engine alone at the new size, the first and the warm
+# render of a page of fonts the document does not embed, the searches of
+# --search below, and start-up beside a minimal window program (on its own
+# Xvfb display when none is set).
 #
 # benchmark.sh --search [PAGES]
 #
 # Writes a text PDF of PAGES pages (default 300), searches all of it with the
-# program's own search, plain and by regular expression, and extracts its
-# text with mutool in the same run.
+# program's own whole-document search, first, again and with an option
+# toggled, by regular expression and by a pathological pattern, and extracts
+# its text with mutool in the same run.
 #
 # The build directory is $BRIMVALE_BUILD_DIR, else <repo>/build.
 set -uo pipefail
 
 here=$(cd -P -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd -P -- "$here/.." && pwd)
+# shellcheck source=tools/setup.sh
+source "$repo/tools/setup.sh"
 build=${BRIMVALE_BUILD_DIR:-$repo/build}
 bench=$build/bin/brimvale-bench.exe
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# Wine maps / to drive Z:.
+windows_path() { echo "Z:${1//\//\\}"; }
+run_bench() { "$repo/tools/wine-run" "$bench" "$@" 2>&1 | tr -d '\r'; }
 
-if [[ ${1:-} == --search ]]; then
-  pages=${2:-300}
-  [[ -f $bench ]] || { echo "not built: $bench" >&2; exit 2; }
-  command -v mutool >/dev/null || { echo "mutool is not installed (mupdf-tools)" >&2; exit 2; }
-  out=$(mktemp -d /tmp/brimvale-bench.XXXXXX) || exit 1
-  trap 'rm -rf -- "$out"' EXIT
-  file=$out/text.pdf
-  windows_path="Z:${file//\//\\}"
-  "$repo/tools/wine-run" "$bench" "$windows_path" --make-text-pdf "$pages" | tr -d '\r' || exit 1
-  "$repo/tools/wine-run" "$bench" "$windows_path" --pages 0 --word lighthouse \
-    --regex 'light\w+' | tr -d '\r' | grep -E '^(load|search|peak)'
+[[ -f $bench ]] || { echo "not built: $bench" >&2; exit 2; }
+command -v mutool >/dev/null || { echo "mutool is not installed (mupdf-tools)" >&2; exit 2; }
+out=$(mktemp -d /tmp/brimvale-bench.XXXXXX) || exit 1
+cleanup() {
+  brimvale_stop_xvfb
+  rm -rf -- "$out"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The generated text file: every search beside mutool's text extraction.
+search_figures() {
+  local pages=$1 file=$out/text.pdf start
+  run_bench "$(windows_path "$file")" --make-text-pdf "$pages" >/dev/null || return 1
+  echo "search of a generated text file of $pages pages:"
+  run_bench "$(windows_path "$file")" --pages 0 --word beacon --regex 'beac\w+' |
+    grep -E '^search'
+  # A pathological pattern may run away with some matchers: it gets a
+  # process of its own and two minutes.
+  timeout 120 "$repo/tools/wine-run" "$bench" "$(windows_path "$file")" --pages 0 --word beacon \
+    --pathological '(.|e)+q' 2>&1 | tr -d '\r' | grep -E '^search regex, pathological' ||
+    echo "search regex, pathological \"(.|e)+q\": not done within 120 s"
   start=$(now_ms)
   mutool draw -q -F txt -o "$out/text.txt" "$file" >/dev/null 2>&1
-  echo "mutool text extraction of $pages pages: $(($(now_ms) - start)) ms (whole process)"
-  exit 0
+  echo "reference: mutool text extraction of $pages pages: $(($(now_ms) - start)) ms" \
+    "(whole process; goals: first plain search no longer, again under 50 ms, regex within 2 x plain)"
+}
+
+# A page of fonts the document does not embed: first render beside warm.
+font_figures() {
+  local file=$out/fonts.pdf start
+  run_bench "$(windows_path "$file")" --make-fonts-pdf >/dev/null || return 1
+  run_bench "$(windows_path "$file")" --pages 1 --width "$1" --height "$2" |
+    sed -n 's/^render page 1 \(.*\): first \(.*\) ms, warm \(.*\) ms (page load \(.*\) ms)$/non-embedded fonts, page 1 \1: first render \2 ms (page load \4 ms of it), warm \3 ms (goal: first within 1.5 x warm)/p'
+  start=$(now_ms)
+  mutool draw -q -w "$1" -h "$2" -F png -o "$out/fonts.png" "$file" 1 >/dev/null 2>&1
+  echo "reference: mutool draw of that page: $(($(now_ms) - start)) ms (whole process)"
+}
+
+if [[ ${1:-} == --search ]]; then
+  search_figures "${2:-300}"
+  exit
 fi
 
 if [[ $# -ne 1 && $# -ne 4 ]]; then
@@ -51,14 +90,10 @@ pages=${4:-10}
 format=${BENCH_MUTOOL_FORMAT:-png}
 
 [[ -f $file ]] || { echo "no such file: $1" >&2; exit 2; }
-[[ -f $bench ]] || { echo "not built: $bench" >&2; exit 2; }
-command -v mutool >/dev/null || { echo "mutool is not installed (mupdf-tools)" >&2; exit 2; }
-
-out=$(mktemp -d /tmp/brimvale-bench.XXXXXX) || exit 1
-trap 'rm -rf -- "$out"' EXIT
-
-# Wine maps / to drive Z:.
-windows_path="Z:${file//\//\\}"
+windows_path=$(windows_path "$file")
+# The display comes first: Wine's processes of one server keep the display
+# the first of them had.
+[[ -n ${DISPLAY:-} ]] || brimvale_start_xvfb || true
 engine_log=$out/engine.txt
 if ! "$repo/tools/wine-run" "$bench" "$windows_path" --width "$width" --height "$height" \
   --pages "$pages" >"$engine_log" 2>&1; then
@@ -86,7 +121,7 @@ for ((p = 1; p <= pages; p++)); do
   process_ms[$p]=$(($(now_ms) - start))
 done
 
-grep -E '^(engine start|load|search|peak memory)' "$out/engine.clean"
+grep -E '^(engine start|load|zoom step|search|peak memory)' "$out/engine.clean"
 echo "mutool run of pages 1-$pages: $mutool_run_ms ms in all (output $format)"
 echo
 awk -v pages="$pages" -v procs="$(for ((p = 1; p <= pages; p++)); do printf '%s ' "${process_ms[$p]}"; done)" '
@@ -116,30 +151,25 @@ awk -v pages="$pages" -v procs="$(for ((p = 1; p <= pages; p++)); do printf '%s 
   }
 ' "$out/engine.clean" "$out/mutool.txt"
 
-# Start-up of the program itself, beside one whole mutool run of page 1.
+echo
+font_figures "$width" "$height"
+echo
+search_figures 300
+
+# Start-up of the program itself beside a minimal window program, and a
+# zoom step in the window; one whole mutool run of page 1 for scale.
 startup=$build/bin/brimvale-startup-bench.exe
 if [[ -f $startup ]]; then
-  xvfb_pid=
-  if [[ -z ${DISPLAY:-} ]] && command -v Xvfb >/dev/null; then
-    for n in $(seq 90 120); do
-      [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb_pid=$!
-      export DISPLAY=:$n
-      for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.05; done
-      break
-    done
-  fi
   echo
-  if [[ -n ${DISPLAY:-} ]]; then
-    "$repo/tools/wine-run" "$startup" "$windows_path" 2>&1 | tr -d '\r'
-    start=$(now_ms)
-    mutool draw -q -w "$width" -h "$height" -F "$format" -o "$out/start.$format" "$file" 1 \
-      >/dev/null 2>&1
-    echo "mutool draw of page 1 (whole process): $(($(now_ms) - start)) ms"
-  else
+  if [[ -z ${DISPLAY:-} ]]; then
     echo "startup: no display"
+    exit 0
   fi
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  "$repo/tools/wine-run" "$startup" "$windows_path" 2>&1 | tr -d '\r'
+  "$repo/tools/wine-run" "$startup" --minimal 2>&1 | tr -d '\r'
+  start=$(now_ms)
+  mutool draw -q -w "$width" -h "$height" -F "$format" -o "$out/start.$format" "$file" 1 \
+    >/dev/null 2>&1
+  echo "mutool draw of page 1 (whole process): $(($(now_ms) - start)) ms"
 fi
 exit 0

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/adapter/marshal.h"
+#include "engine/adapter/system_font_info.h"
 #include "fpdf_ppo.h"
 
 namespace {
@@ -69,11 +70,15 @@ void InitLibraryInEngine() {
 // out of memory or broken for the rest of the process.
 void RenewEngineIfSpent() {
   if (!EngineInstanceTainted() || g_liveDocuments > 0 || g_liveBitmaps > 0) return;
+  ForgetSystemFontInfoSlots();
   DestroyEngineInstance();
   g_memoryDocuments.clear();
   g_writers.clear();
   g_writeBlockIndex = 0;
-  if (g_config.initialised) InitLibraryInEngine();
+  if (g_config.initialised) {
+    InitLibraryInEngine();
+    ReinstallSystemFontInfo();
+  }
 }
 
 // Table slot of the host's WriteBlock, made on first use.
@@ -126,7 +131,9 @@ FPDF_EXPORT void FPDF_CALLCONV FPDF_InitLibrary(void) { FPDF_InitLibraryWithConf
 
 FPDF_EXPORT void FPDF_CALLCONV FPDF_DestroyLibrary(void) {
   g_config.initialised = false;
+  // The engine releases the caller's system fonts here.
   CallEngineVoid(&Z_pdfiumZ_FPDF_DestroyLibrary);
+  ForgetInstalledSystemFontInfo();
 }
 
 FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetLastError(void) {
@@ -214,6 +221,38 @@ FPDF_EXPORT void FPDF_CALLCONV FPDFBitmap_Destroy(FPDF_BITMAP bitmap) {
   GuardedVoid([&] {
     Z_pdfiumZ_FPDFBitmap_Destroy(&g_module, handle);
     if (buffer) Z_pdfiumZ_free(&g_module, buffer);
+  });
+}
+
+// An opaque fill of a whole bitmap whose rows have no padding overwrites
+// every byte the caller's buffer is copied back from, so that buffer is not
+// copied in first: for a fresh buffer that copy alone costs as much as the
+// fill.
+static bool FillsEveryByte(uint32_t bitmap, int left, int top, int width, int height,
+                           FPDF_DWORD color) {
+  if (!MirroredBuffer(bitmap) || (color >> 24) != 0xFF || left > 0 || top > 0) return false;
+  const int64_t w = static_cast<int32_t>(Z_pdfiumZ_FPDFBitmap_GetWidth(&g_module, bitmap));
+  const int64_t h = static_cast<int32_t>(Z_pdfiumZ_FPDFBitmap_GetHeight(&g_module, bitmap));
+  const int64_t stride = static_cast<int32_t>(Z_pdfiumZ_FPDFBitmap_GetStride(&g_module, bitmap));
+  const int format = static_cast<int32_t>(Z_pdfiumZ_FPDFBitmap_GetFormat(&g_module, bitmap));
+  const int64_t bytesPerPixel = format == FPDFBitmap_Gray                                ? 1
+                                : format == FPDFBitmap_BGR                               ? 3
+                                : format == FPDFBitmap_BGRx || format == FPDFBitmap_BGRA ? 4
+                                                                                         : 0;
+  return bytesPerPixel && stride == w * bytesPerPixel && int64_t{left} + width >= w &&
+         int64_t{top} + height >= h;
+}
+
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBitmap_FillRect(FPDF_BITMAP bitmap, int left, int top,
+                                                        int width, int height, FPDF_DWORD color) {
+  const uint32_t handle = HandleToEngine(bitmap);
+  return Guarded<FPDF_BOOL>(0, [&]() -> FPDF_BOOL {
+    if (!FillsEveryByte(handle, left, top, width, height, color)) SyncBitmapIn(handle);
+    const FPDF_BOOL filled = static_cast<FPDF_BOOL>(Z_pdfiumZ_FPDFBitmap_FillRect(
+        &g_module, handle, static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+        static_cast<uint32_t>(width), static_cast<uint32_t>(height), static_cast<uint32_t>(color)));
+    SyncBitmapOut(handle);
+    return filled;
   });
 }
 

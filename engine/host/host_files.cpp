@@ -1,11 +1,16 @@
 // The module's file imports, mapped onto Windows files through the
 // wide-character API. Paths arrive as UTF-8; the font folders that the
 // engine searches map onto the Windows fonts folder, the other system
-// folders it probes do not exist.
+// folders it probes do not exist. Files opened only for reading are served
+// from blocks read once (see BlockCache).
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,13 +54,33 @@ struct DirEntry {
   bool directory;
 };
 
+// Files opened only for reading are read in blocks kept for as long as the
+// file stays open: the engine's many small reads and seeks then cost no
+// system call, and what was read stays what the document was opened with.
+constexpr uint64_t kBlockBytes = 64 * 1024;
+// Blocks kept per file; past it the oldest is read again when needed.
+constexpr size_t kMaxBlocks = 1024;
+// Blocks read at once on a miss.
+constexpr size_t kReadAheadBlocks = 16;
+const uint8_t kZeroBlock[kBlockBytes] = {};
+
+struct BlockCache {
+  uint64_t size = 0;                               // bytes, as the file was when opened
+  FILETIME written{};                              // last write as the file was when opened
+  std::vector<std::unique_ptr<uint8_t[]>> blocks;  // by block index; null = not read
+  std::deque<size_t> order;                        // indexes of the blocks held, oldest first
+  bool changed = false;  // the file was seen written over since it was opened
+  uint64_t fileIndex = 0;
+};
+
 struct EngineFile {
   bool used = false;
   HANDLE handle = INVALID_HANDLE_VALUE;
   uint32_t flags = 0;
   bool isDirectory = false;
   std::vector<DirEntry> entries;  // directories only
-  uint64_t position = 0;          // directories: entry index * kDirentSize
+  uint64_t position = 0;  // directories: entry index * kDirentSize; cached files: byte offset
+  std::unique_ptr<BlockCache> cache;  // files opened read-only
 };
 
 // Descriptors 0 to 2 are the standard streams.
@@ -209,6 +234,89 @@ int32_t StatPath(Z_pdfium_instance_t* module, uint32_t pathAddress, uint32_t buf
   return 0;
 }
 
+// True while the file behind handle has the size and last write it had
+// when it was opened. A file replaced by another keeps the handle on the old
+// one; a file written over in place fails this.
+bool FileUnchanged(HANDLE handle, const BlockCache& cache) {
+  BY_HANDLE_FILE_INFORMATION data;
+  if (!GetFileInformationByHandle(handle, &data)) return false;
+  return ((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow) == cache.size &&
+         CompareFileTime(&data.ftLastWriteTime, &cache.written) == 0;
+}
+
+std::unique_ptr<BlockCache> NewBlockCache(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION data;
+  if (!GetFileInformationByHandle(handle, &data)) return nullptr;
+  auto cache = std::make_unique<BlockCache>();
+  cache->size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  cache->written = data.ftLastWriteTime;
+  cache->fileIndex = (uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow;
+  cache->blocks.resize(static_cast<size_t>((cache->size + kBlockBytes - 1) / kBlockBytes));
+  return cache;
+}
+
+// The block at index, read from the file when it is not held, together
+// with the missing blocks after it up to kReadAheadBlocks: each read and
+// each check of the file is a round trip to the system. Null when the read
+// fails. Once the file has been written over in place, blocks not read
+// before read as zeros: the engine then finds nothing there, where a failed
+// read would leave it parsing whatever its buffer held, and the other
+// file's bytes never mix into the open document.
+const uint8_t* CachedBlock(EngineFile& file, size_t index) {
+  BlockCache& cache = *file.cache;
+  if (cache.blocks[index]) return cache.blocks[index].get();
+  if (cache.changed || !FileUnchanged(file.handle, cache)) {
+    cache.changed = true;
+    return kZeroBlock;
+  }
+  size_t end = index + 1;
+  while (end < cache.blocks.size() && end - index < kReadAheadBlocks && !cache.blocks[end]) end++;
+  const uint64_t offset = uint64_t{index} * kBlockBytes;
+  const uint64_t length = std::min(uint64_t{end - index} * kBlockBytes, cache.size - offset);
+  std::vector<uint8_t> run(static_cast<size_t>(length));
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD read = 0;
+  if (!ReadFile(file.handle, run.data(), static_cast<DWORD>(length), &read, &at) || read != length)
+    return nullptr;
+  for (size_t i = index; i < end; i++) {
+    const uint64_t start = uint64_t{i - index} * kBlockBytes;
+    const size_t bytes = static_cast<size_t>(std::min(kBlockBytes, length - start));
+    auto block = std::make_unique<uint8_t[]>(bytes);
+    std::memcpy(block.get(), run.data() + start, bytes);
+    if (cache.order.size() >= kMaxBlocks) {
+      cache.blocks[cache.order.front()].reset();
+      cache.order.pop_front();
+    }
+    cache.order.push_back(i);
+    cache.blocks[i] = std::move(block);
+  }
+  return cache.blocks[index].get();
+}
+
+// Copies up to length bytes at the file's position into bytes; the count
+// copied (short only at the end of the file), or -1 when a block cannot be
+// read.
+int64_t ReadCached(EngineFile& file, uint8_t* bytes, uint32_t length) {
+  const uint64_t size = file.cache->size;
+  uint64_t done = 0;
+  while (done < length && file.position < size) {
+    const size_t index = static_cast<size_t>(file.position / kBlockBytes);
+    const uint8_t* block = CachedBlock(file, index);
+    // A read that cannot be whole fails whole: the engine takes a short
+    // read for the end of the data.
+    if (!block) return -1;
+    const uint64_t within = file.position % kBlockBytes;
+    const uint64_t available = std::min(kBlockBytes - within, size - file.position);
+    const uint64_t n = std::min<uint64_t>(available, length - done);
+    std::memcpy(bytes + done, block + within, static_cast<size_t>(n));
+    done += n;
+    file.position += n;
+  }
+  return static_cast<int64_t>(done);
+}
+
 int32_t CloseDescriptor(uint32_t fd) {
   EngineFile* file = FileFor(fd);
   if (!file) return kEBADF;
@@ -235,6 +343,13 @@ int32_t TransferVectors(Z_pdfium_instance_t* module, uint32_t fd, uint32_t vecto
     if (!file) {
       // Standard output and error are dropped; standard input is empty.
       if (kWrite) total += length;
+      continue;
+    }
+    if (!kWrite && file->cache) {
+      const int64_t n = ReadCached(*file, bytes, length);
+      if (n < 0) return kEIO;
+      total += static_cast<uint64_t>(n);
+      if (n < length) break;
       continue;
     }
     DWORD moved = 0;
@@ -300,6 +415,14 @@ u32 Z_envZ___syscall_openat(Z_env_instance_t* env, u32, u32 pathAddress, u32 fla
                   nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return static_cast<u32>(-ErrnoFromLastError());
   if (flags & kAppend) SetFilePointer(handle, 0, nullptr, FILE_END);
+  if ((flags & kAccessMask) == 0 && !(flags & kTruncate)) {
+    file.cache = NewBlockCache(handle);
+    if (!file.cache) {
+      int32_t error = ErrnoFromLastError();
+      CloseHandle(handle);
+      return static_cast<u32>(-error);
+    }
+  }
   file.used = true;
   file.handle = handle;
   file.flags = flags;
@@ -329,7 +452,12 @@ u32 Z_envZ___syscall_fstat64(Z_env_instance_t* env, u32 fd, u32 buffer) {
   EngineFile* file = FileFor(fd);
   if (!file) return static_cast<u32>(-kEBADF);
   StatInfo info{file->isDirectory, 0, {}, 0};
-  if (!file->isDirectory) {
+  if (file->cache) {
+    // As opened: no system call, and no other size than the blocks have.
+    info.size = file->cache->size;
+    info.written = file->cache->written;
+    info.fileIndex = file->cache->fileIndex;
+  } else if (!file->isDirectory) {
     BY_HANDLE_FILE_INFORMATION data;
     if (!GetFileInformationByHandle(file->handle, &data))
       return static_cast<u32>(-ErrnoFromLastError());
@@ -423,6 +551,14 @@ u32 Z_wasi_snapshot_preview1Z_fd_seek(Z_wasi_snapshot_preview1_instance_t* wasi,
   if (file->isDirectory) {
     if (whence != 0 || offset < 0) return kEINVAL;
     file->position = static_cast<uint64_t>(offset);
+    position = file->position;
+  } else if (file->cache) {
+    if (whence > 2) return kEINVAL;
+    const int64_t base = whence == 0   ? 0
+                         : whence == 1 ? static_cast<int64_t>(file->position)
+                                       : static_cast<int64_t>(file->cache->size);
+    if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0) return kEINVAL;
+    file->position = static_cast<uint64_t>(base + offset);
     position = file->position;
   } else {
     LARGE_INTEGER distance, moved;

@@ -10,6 +10,7 @@
 #include "fpdf_edit.h"
 #include "fpdfview.h"
 #include "app/app_process.h"
+#include "print/print_log.h"
 #include "support/engine_env.h"
 
 namespace brimvale_test {
@@ -146,6 +147,54 @@ TEST_F(MainWindowTest, ViewerRunsBesideTheMainInstance) {
       WaitFor([&] { return WindowTitle(frame) == L"Brimvale - Viewer (Read-Only) - square.pdf"; }));
   viewer.Close();
   main.Close();
+}
+
+// Under Wine there is no printer: the real print child says so through the
+// main window and the log records the road, without a dialog to hang in.
+TEST_F(MainWindowTest, PrintWithoutPrinterEndsWithAClearMessage) {
+  AppProcess app;
+  ASSERT_TRUE(app.Start(L"\"" + path_ + L"\""));
+  HWND frame = app.WaitForFrame();
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - square.pdf"; }));
+  PostMessageW(frame, WM_COMMAND, IDM_FILE_PRINT, 0);
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    box = FindWindowW(L"#32770", L"Print Error");
+    DWORD owner = 0;
+    if (box) GetWindowThreadProcessId(box, &owner);
+    return box && owner == app.id();
+  }));
+  wchar_t text[512] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 512);
+  EXPECT_STREQ(text,
+               L"The document was not printed.\n\nNo printer is installed. Add a printer in "
+               L"Windows Settings and try again.");
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+  EXPECT_TRUE(IsWindowEnabled(frame));
+
+  std::string log;
+  {
+    HANDLE file =
+        CreateFileW(GetPrintLogPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char buffer[8192];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+      log.append(buffer, read);
+    CloseHandle(file);
+  }
+  EXPECT_EQ(log.compare(0, 3, "\xEF\xBB\xBF"), 0);
+  for (const char* line :
+       {"] PRINT parent: spawned child pid=", "] PRINT child: file=\"",
+        "] PRINT engine: pages=1 curPage=0\r\n",
+        "]   seed: no default printer; dialog uses its own\r\n",
+        "]   no printer is installed; nothing printed\r\n", "] PRINT done: crashed=0\r\n",
+        "] PRINT parent: child done timedOut=0 exit=4\r\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  app.Close();
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "app/frame_fixture.h"
+#include "print/print_job.h"
+#include "print/print_log.h"
 #include "settings/settings.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
@@ -421,6 +423,65 @@ TEST_F(PageContextMenu, AViewerGraysTheEditingEntriesAndOffersRefresh) {
 }
 
 TEST_F(PageContextMenu, NothingOpensOverAPaneWithoutAPage) { EXPECT_TRUE(RightClick(0).empty()); }
+
+}  // namespace
+}  // namespace app_input_test
+
+namespace app_input_test {
+namespace {
+
+// File > Print on the real frame, with a print child that never closes its
+// dialog: the frame's own end of a job.
+class PrintCommand : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    wchar_t buffer[MAX_PATH];
+    std::wstring self(buffer, GetModuleFileNameW(nullptr, buffer, MAX_PATH));
+    PrintJobTestHooks hooks;
+    hooks.childExecutable = self.substr(0, self.find_last_of(L'\\') + 1) + L"print_child_stub.exe";
+    hooks.watchdogMs = 3000;
+    SetPrintJobTestHooks(hooks);
+    SetPrintLogPath(folder() + L"\\print-log.txt");
+    SetEnvironmentVariableW(L"BRIMVALE_TEST_PRINT_LOG", (folder() + L"\\print-log.txt").c_str());
+    SetEnvironmentVariableW(L"BRIMVALE_TEST_PRINT_MODE", L"hang");
+  }
+  void TearDown() override {
+    StopPrintJob();
+    SetPrintJobTestHooks(PrintJobTestHooks());
+    SetPrintLogPath(L"");
+    SetEnvironmentVariableW(L"BRIMVALE_TEST_PRINT_LOG", nullptr);
+    SetEnvironmentVariableW(L"BRIMVALE_TEST_PRINT_MODE", nullptr);
+    FrameTest::TearDown();
+  }
+};
+
+TEST_F(PrintCommand, FileMenuOffersPrintAndItNeedsADocument) {
+  HMENU file = GetSubMenu(GetMenu(frame()), 0);
+  SendMessageW(frame(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+  wchar_t label[64] = {};
+  GetMenuStringW(file, IDM_FILE_PRINT, label, 64, MF_BYCOMMAND);
+  EXPECT_STREQ(label, L"&Print...\tCtrl+P");
+  SendMessageW(frame(), WM_COMMAND, IDM_FILE_PRINT, 0);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], L"No document is open.");
+  EXPECT_EQ(g_printJob.childProcess, nullptr);
+}
+
+TEST_F(PrintCommand, FrameReportsAChildTheWatchdogEnded) {
+  ASSERT_TRUE(Open(WritePdf(L"print.pdf", 2)));
+  SendMessageW(frame(), WM_COMMAND, IDM_FILE_PRINT, 0);
+  ASSERT_NE(g_printJob.childProcess, nullptr);
+  const ULONGLONG end = GetTickCount64() + 60000;
+  while (g_printJob.childProcess && GetTickCount64() < end) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    Pump();
+  }
+  EXPECT_EQ(g_printJob.childProcess, nullptr);
+  EXPECT_TRUE(IsWindowEnabled(frame()));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].rfind(L"Printing could not be completed.", 0), 0u);
+}
 
 }  // namespace
 }  // namespace app_input_test

@@ -99,6 +99,10 @@ const char* const kExports[] = {
     "FPDFPathSegment_GetClose",
     "FPDF_ImportPages",
     "FPDF_SaveAsCopy",
+    "FPDF_SetSystemFontInfo",
+    "FPDF_AddInstalledFont",
+    "FPDF_GetDefaultSystemFontInfo",
+    "FPDF_FreeDefaultSystemFontInfo",
 };
 
 // The entry name of engine as a pointer to a function of type F.

@@ -261,6 +261,40 @@ TEST(EngineRender, CallerWritesBetweenCallsAreKept) {
   EXPECT_EQ(FPDFBitmap_GetBuffer(bitmap.get()), dib.bits());
 }
 
+// A fill of the whole buffer writes every byte of it, whatever the buffer
+// held: the same bytes as the same colour filled in two halves.
+TEST(EngineRender, OpaqueFillOfAWholeCallerBufferWritesEveryByte) {
+  struct Case {
+    const char* name;
+    int format;
+    int bytes_per_pixel;
+  };
+  const Case cases[] = {
+      {"BGRx", FPDFBitmap_BGRx, 4}, {"BGRA", FPDFBitmap_BGRA, 4}, {"BGR", FPDFBitmap_BGR, 3}};
+  constexpr int kWidth = 64, kHeight = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int stride = kWidth * c.bytes_per_pixel;
+    auto fill = [&](uint8_t sentinel, bool halves) {
+      std::vector<uint8_t> buffer(static_cast<size_t>(stride) * kHeight, sentinel);
+      ScopedBitmap bitmap(FPDFBitmap_CreateEx(kWidth, kHeight, c.format, buffer.data(), stride));
+      EXPECT_TRUE(bitmap);
+      if (!bitmap) return buffer;
+      if (halves) {
+        EXPECT_TRUE(FPDFBitmap_FillRect(bitmap.get(), 0, 0, kWidth / 2, kHeight, 0xFF336699));
+        EXPECT_TRUE(
+            FPDFBitmap_FillRect(bitmap.get(), kWidth / 2, 0, kWidth / 2, kHeight, 0xFF336699));
+      } else {
+        EXPECT_TRUE(FPDFBitmap_FillRect(bitmap.get(), 0, 0, kWidth, kHeight, 0xFF336699));
+      }
+      return buffer;
+    };
+    const std::vector<uint8_t> reference = fill(0xA5, true);
+    EXPECT_EQ(fill(0xA5, false), reference);
+    EXPECT_EQ(fill(0x00, false), reference);
+  }
+}
+
 TEST(EngineRender, CallerBitmapReportsWhatItWasGiven) {
   DibSection dib(321, 123);
   ASSERT_TRUE(dib.ok());

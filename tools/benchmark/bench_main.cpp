@@ -19,13 +19,14 @@
 #include "document/atomic_write.h"
 #include "common/ui_seam.h"
 #include "document/document_access.h"
-#include "document/save_document.h"
 #include "fpdf_edit.h"
+#include "fpdf_sysfontinfo.h"
 #include "fpdf_text.h"
 #include "fpdfview.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 #include "view/search.h"
+#include "tools/benchmark/bench_pdfs.h"
 
 namespace {
 
@@ -35,15 +36,17 @@ struct Options {
   int height = 1300;
   int pages = 10;
   int repeat = 3;
-  std::wstring word;   // empty: the first word of 4 letters or more in the document
-  std::wstring regex;  // empty: the word itself as a pattern
-  int makePages = 0;   // --make-text-pdf: pages of the document to write
+  std::wstring word;          // empty: the first word of 4 letters or more in the document
+  std::wstring regex;         // empty: the word itself as a pattern
+  std::wstring pathological;  // --pathological: the first plain search, then this pattern
+  int makePages = 0;          // --make-text-pdf: pages of the document to write
+  bool makeFonts = false;     // --make-fonts-pdf
 };
 
 const wchar_t kUsage[] =
     L"usage: brimvale-bench FILE.pdf [--width W --height H] [--pages N] [--repeat R] "
-    L"[--word WORD] [--regex PATTERN]\n"
-    L"       brimvale-bench OUT.pdf --make-text-pdf PAGES\n";
+    L"[--word WORD] [--regex PATTERN] [--pathological PATTERN]\n"
+    L"       brimvale-bench OUT.pdf --make-text-pdf PAGES | --make-fonts-pdf\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -70,6 +73,11 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
     } else if (arg == L"--regex") {
       if (i + 1 >= argc) return false;
       options->regex = argv[++i];
+    } else if (arg == L"--pathological") {
+      if (i + 1 >= argc) return false;
+      options->pathological = argv[++i];
+    } else if (arg == L"--make-fonts-pdf") {
+      options->makeFonts = true;
     } else if (arg == L"--make-text-pdf") {
       if (!number(&options->makePages)) return false;
     } else if (arg.starts_with(L"--") || !options->file.empty()) {
@@ -141,6 +149,110 @@ std::u16string FindSearchWord(FPDF_DOCUMENT document, int page_count) {
   return {};
 }
 
+// Loads every page, then every page's text, of a document opened by open;
+// the two times in ms.
+struct PageLoadTimes {
+  double pages = 0;
+  double texts = 0;
+  bool ok = false;
+};
+template <typename Open>
+PageLoadTimes TimePageLoads(Open open) {
+  PageLoadTimes times;
+  FPDF_DOCUMENT document = open();
+  if (!document) return times;
+  const int count = FPDF_GetPageCount(document);
+  std::vector<FPDF_PAGE> pages(count);
+  double start = NowMs();
+  for (int i = 0; i < count; ++i) pages[i] = FPDF_LoadPage(document, i);
+  times.pages = NowMs() - start;
+  start = NowMs();
+  for (FPDF_PAGE page : pages)
+    if (page) FPDFText_ClosePage(FPDFText_LoadPage(page));
+  times.texts = NowMs() - start;
+  for (FPDF_PAGE page : pages)
+    if (page) FPDF_ClosePage(page);
+  FPDF_CloseDocument(document);
+  times.ok = true;
+  return times;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::vector<char>* bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  DWORD read = 0;
+  bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x7fffffff;
+  if (ok) {
+    bytes->resize(static_cast<size_t>(size.QuadPart));
+    ok = ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &read, nullptr) &&
+         read == bytes->size();
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+// Every page and its text from the file and from memory: the reads the
+// engine makes from an open file against none at all.
+void PrintPageLoads(const std::wstring& path) {
+  std::vector<char> bytes;
+  if (!ReadWholeFile(path, &bytes)) return;
+  const std::string utf8 = Utf8(path);
+  // One untimed pass first: what the engine does once per process (its
+  // font list, for one) is not what either way of reading is charged for.
+  TimePageLoads(
+      [&] { return FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr); });
+  const PageLoadTimes file =
+      TimePageLoads([&] { return FPDF_LoadDocument(utf8.c_str(), nullptr); });
+  const PageLoadTimes memory = TimePageLoads(
+      [&] { return FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr); });
+  if (!file.ok || !memory.ok) return;
+  std::printf("load all pages: from file %.1f ms, from memory %.1f ms, ratio %.2f (goal 1.20)\n",
+              file.pages, memory.pages, memory.pages > 0 ? file.pages / memory.pages : 0);
+  std::printf("load all text pages: from file %.1f ms, from memory %.1f ms, ratio %.2f\n",
+              file.texts, memory.texts, memory.texts > 0 ? file.texts / memory.texts : 0);
+}
+
+// Renders the pane's page with the engine alone, into a bitmap of its own,
+// at the pane's bitmap size; ms.
+double EngineOnlyRender(int pane) {
+  const PaneState& state = g_app.panes[pane];
+  const double start = NowMs();
+  FPDF_BITMAP bitmap = FPDFBitmap_Create(state.bitmapWidth, state.bitmapHeight, 0);
+  if (!bitmap) return 0;
+  FPDFBitmap_FillRect(bitmap, 0, 0, state.bitmapWidth, state.bitmapHeight, 0xFFFFFFFF);
+  FPDF_RenderPageBitmap(bitmap, state.pdfPage, 0, 0, state.bitmapWidth, state.bitmapHeight, 0,
+                        FPDF_ANNOT | FPDF_LCD_TEXT);
+  FPDFBitmap_Destroy(bitmap);
+  return NowMs() - start;
+}
+
+// A zoom step on the first page through the program's own ZoomInStep,
+// beside the engine alone rendering the page at the size the step gives.
+// The first step meets a size the engine has not drawn text at before;
+// the step again, after stepping back out, finds it drawn once.
+void PrintZoomStep(float fitZoom) {
+  LoadPanePage(0, 0);
+  if (!g_app.panes[0].pdfPage) return;
+  g_app.panes[0].zoom = fitZoom;
+  RenderPanePage(0);
+  const int fromWidth = g_app.panes[0].bitmapWidth, fromHeight = g_app.panes[0].bitmapHeight;
+  double start = NowMs();
+  ZoomInStep(0);
+  const double first = NowMs() - start;
+  const double engine = EngineOnlyRender(0);
+  const int width = g_app.panes[0].bitmapWidth, height = g_app.panes[0].bitmapHeight;
+  ZoomOutStep(0);
+  start = NowMs();
+  ZoomInStep(0);
+  const double again = NowMs() - start;
+  std::printf(
+      "zoom step %dx%d -> %dx%d: program %.1f ms first, %.1f ms again; engine alone at that "
+      "size %.1f ms, ratio %.2f (goal 1.20)\n",
+      fromWidth, fromHeight, width, height, first, again, engine, engine > 0 ? again / engine : 0);
+}
+
 void PrintMemory() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof(counters);
@@ -156,6 +268,9 @@ int Run(const Options& options) {
   config.version = 2;
   double start = NowMs();
   FPDF_InitLibraryWithConfig(&config);
+  // The engine set up as the program sets it up.
+  FPDF_SYSFONTINFO* systemFonts = FPDF_GetDefaultSystemFontInfo();
+  if (systemFonts) FPDF_SetSystemFontInfo(systemFonts);
   std::printf("engine start: %.1f ms\n", NowMs() - start);
 
   start = NowMs();
@@ -164,10 +279,12 @@ int Run(const Options& options) {
   if (!document) {
     std::printf("load failed: error %lu\n", FPDF_GetLastError());
     FPDF_DestroyLibrary();
+    FPDF_FreeDefaultSystemFontInfo(systemFonts);
     return 1;
   }
   const int page_count = FPDF_GetPageCount(document);
   std::printf("load: %.1f ms, %d pages\n", load_ms, page_count);
+  PrintPageLoads(options.file);
 
   const int pages = std::min(options.pages, page_count);
   double first_total = 0, warm_total = 0;
@@ -205,6 +322,13 @@ int Run(const Options& options) {
     std::printf("render page %d %dx%d: first %.1f ms, warm %.1f ms (page load %.1f ms)\n", i + 1,
                 width, height, first, warm_ms, page_load);
   }
+  if (pages > 0) {
+    double page_width = 0, page_height = 0;
+    LoadPanePage(0, 0);
+    GetDisplayedPageSize(0, &page_width, &page_height);
+    PrintZoomStep(
+        static_cast<float>(std::min(options.width / page_width, options.height / page_height)));
+  }
   ReleasePaneBitmap(0);
   ClosePanePage(0);
   g_app.document = nullptr;
@@ -229,15 +353,37 @@ int Run(const Options& options) {
     UiSeamHandler* previous = SetUiSeamHandler(&quiet);
     const std::wstring plain(word.begin(), word.end());
     const std::wstring pattern = options.regex.empty() ? plain : options.regex;
-    for (bool regex : {false, true}) {
-      g_app.regexMode = regex;
+    // What a user does in the find bar: the first search of the document,
+    // Enter again, an option toggled, then regular expressions.
+    struct Step {
+      const char* what;
+      const std::wstring* query;
+      bool regex;
+      bool matchCase;
+    };
+    std::vector<Step> steps = {{"plain, first", &plain, false, false},
+                               {"plain, again", &plain, false, false},
+                               {"plain, match case", &plain, false, true},
+                               {"regex", &pattern, true, false},
+                               {"regex, again", &pattern, true, false}};
+    if (!options.pathological.empty())
+      steps = {{"plain, first", &plain, false, false},
+               {"regex, pathological", &options.pathological, true, false}};
+    double plainMs = 0;
+    for (const Step& step : steps) {
+      g_app.regexMode = step.regex;
+      g_app.matchCase = step.matchCase;
       start = NowMs();
-      SearchWholeDocument(regex ? pattern : plain);
+      SearchWholeDocument(*step.query);
       const double ms = NowMs() - start;
-      std::printf("search %s \"%s\" in %d pages: %zu hits%s, %.1f ms\n", regex ? "regex" : "plain",
-                  Utf8(regex ? pattern : plain).c_str(), page_count, g_app.searchHits.size(),
-                  g_app.hitsTruncated ? " (hit limit)" : "", ms);
+      if (plainMs == 0) plainMs = ms;
+      std::printf("search %s \"%s\" in %d pages: %zu hits%s%s, %.1f ms, %.2f x the first plain\n",
+                  step.what, Utf8(*step.query).c_str(), page_count, g_app.searchHits.size(),
+                  g_app.hitsTruncated ? " (hit limit)" : "",
+                  g_app.regexError ? " (pattern refused)" : "", ms, plainMs > 0 ? ms / plainMs : 0);
     }
+    g_app.regexMode = false;
+    g_app.matchCase = false;
     ClearFindResults();
     SetUiSeamHandler(previous);
     ReleasePaneBitmap(0);
@@ -249,42 +395,8 @@ int Run(const Options& options) {
   FPDF_CloseDocument(document);
   PrintMemory();
   FPDF_DestroyLibrary();
+  FPDF_FreeDefaultSystemFontInfo(systemFonts);
   return 0;
-}
-
-// Writes a document of pages Letter pages of running text in Times-Roman.
-int MakeTextPdf(const std::wstring& path, int pages) {
-  FPDF_LIBRARY_CONFIG config{};
-  config.version = 2;
-  FPDF_InitLibraryWithConfig(&config);
-  FPDF_DOCUMENT document = FPDF_CreateNewDocument();
-  const wchar_t* words[] = {L"harbour", L"lighthouse", L"the",     L"keeper", L"walked",
-                            L"along",   L"a",          L"shore",   L"of",     L"grey",
-                            L"stones",  L"and",        L"morning", L"tide"};
-  unsigned seed = 12345;
-  for (int p = 0; p < pages; ++p) {
-    FPDF_PAGE page = FPDFPage_New(document, p, 612, 792);
-    for (int line = 0; line < 48; ++line) {
-      std::wstring text;
-      while (text.size() < 90) {
-        seed = seed * 1103515245 + 12345;
-        text += words[(seed >> 16) % (sizeof(words) / sizeof(words[0]))];
-        text += L' ';
-      }
-      FPDF_PAGEOBJECT object = FPDFPageObj_NewTextObj(document, "Times-Roman", 10);
-      std::u16string units(text.begin(), text.end());
-      FPDFText_SetText(object, reinterpret_cast<FPDF_WIDESTRING>(units.c_str()));
-      FPDFPageObj_Transform(object, 1, 0, 0, 1, 54, 740 - line * 14.5);
-      FPDFPage_InsertObject(page, object);
-    }
-    FPDFPage_GenerateContent(page);
-    FPDF_ClosePage(page);
-  }
-  const bool saved = SaveDocumentCopy(document, path.c_str());
-  FPDF_CloseDocument(document);
-  FPDF_DestroyLibrary();
-  std::printf("wrote %d pages: %s\n", pages, saved ? "ok" : "failed");
-  return saved ? 0 : 1;
 }
 
 }  // namespace
@@ -295,6 +407,11 @@ int wmain(int argc, wchar_t** argv) {
     std::fputws(kUsage, stderr);
     return 2;
   }
-  if (options.makePages > 0) return MakeTextPdf(options.file, options.makePages);
+  if (options.makePages > 0 || options.makeFonts) {
+    const bool saved = WriteFileReplacing(
+        options.file, options.makeFonts ? SystemFontsPdf() : TextPdf(options.makePages));
+    std::printf("wrote %ls: %s\n", options.file.c_str(), saved ? "ok" : "failed");
+    return saved ? 0 : 1;
+  }
   return Run(options);
 }

@@ -1,8 +1,11 @@
 // brimvale-startup-bench FILE.pdf
+// brimvale-startup-bench --minimal
 //
 // Starts brimvale.exe on FILE and times, from the process start, the first
-// paint that shows the page, then a zoom step and its repaint. Needs a
-// display; the program's data folder is used as it is.
+// paint that shows the page, then a zoom step and its repaint. With
+// --minimal it times brimvale-minimal-window.exe, started the same way, to
+// its first paint: the floor Wine sets. Needs a display; the program's data
+// folder is used as it is.
 #include <windows.h>
 
 #include <cstdio>
@@ -27,6 +30,7 @@ double NowMs() {
 struct Search {
   DWORD processId;
   HWND frame;
+  const wchar_t* windowClass;
 };
 
 BOOL CALLBACK FindFrame(HWND window, LPARAM parameter) {
@@ -35,7 +39,7 @@ BOOL CALLBACK FindFrame(HWND window, LPARAM parameter) {
   GetWindowThreadProcessId(window, &owner);
   wchar_t name[64];
   if (owner == search->processId && GetClassNameW(window, name, 64) &&
-      wcscmp(name, L"BrimvaleWnd") == 0 && IsWindowVisible(window)) {
+      wcscmp(name, search->windowClass) == 0 && IsWindowVisible(window)) {
     search->frame = window;
     return FALSE;
   }
@@ -61,26 +65,29 @@ bool PageIsPainted(HWND frame) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 2) {
-    std::fputws(L"usage: brimvale-startup-bench FILE.pdf\n", stderr);
+    std::fputws(L"usage: brimvale-startup-bench FILE.pdf | --minimal\n", stderr);
     return 2;
   }
+  const bool minimal = wcscmp(argv[1], L"--minimal") == 0;
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring program = self;
-  program = program.substr(0, program.find_last_of(L'\\') + 1) + L"brimvale.exe";
-  std::wstring line = L"\"" + program + L"\" \"" + argv[1] + L"\"";
+  program = program.substr(0, program.find_last_of(L'\\') + 1) +
+            (minimal ? L"brimvale-minimal-window.exe" : L"brimvale.exe");
+  std::wstring line = L"\"" + program + L"\"";
+  if (!minimal) line += L" \"" + std::wstring(argv[1]) + L"\"";
   std::vector<wchar_t> buffer(line.begin(), line.end());
   buffer.push_back(L'\0');
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
   const double start = NowMs();
-  if (!CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &process)) {
+  if (!CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
     std::printf("could not start %ls\n", program.c_str());
     return 1;
   }
-  Search search = {process.dwProcessId, nullptr};
+  Search search = {process.dwProcessId, nullptr, minimal ? L"BrimvaleMinimalWnd" : L"BrimvaleWnd"};
   double frameMs = 0, paintMs = 0;
   while (NowMs() - start < 60000) {
     if (!search.frame) {
@@ -97,18 +104,29 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("startup: no painted page within 60 s\n");
     result = 1;
   } else {
-    std::printf("startup: frame after %.1f ms, first painted page after %.1f ms\n", frameMs,
+    std::printf("startup%s: frame after %.1f ms, first painted %s after %.1f ms\n",
+                minimal ? " of a minimal window program" : "", frameMs, minimal ? "window" : "page",
                 paintMs);
-    // A zoom step renders the page again inside the command; the repaint
-    // then copies the new bitmap.
-    double zoomStart = NowMs();
-    SendMessageW(search.frame, WM_COMMAND, IDM_VIEW_ZOOM_IN, 0);
-    double rendered = NowMs() - zoomStart;
-    RedrawWindow(search.frame, nullptr, nullptr, RDW_UPDATENOW);
-    std::printf("zoom in: re-render %.1f ms, with repaint %.1f ms\n", rendered,
-                NowMs() - zoomStart);
-    PostMessageW(search.frame, WM_CLOSE, 0, 0);
   }
+  if (paintMs && !minimal) {
+    // The program goes on starting up after its first paint; a message sent
+    // before it is idle waits for that, which is no part of a zoom step.
+    WaitForInputIdle(process.hProcess, 10000);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(search.frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    // A zoom step renders the page again inside the command; the repaint
+    // then copies the new bitmap. The first step meets a text size not
+    // drawn before; the second step the next one.
+    for (int step = 1; step <= 2; ++step) {
+      double zoomStart = NowMs();
+      SendMessageW(search.frame, WM_COMMAND, IDM_VIEW_ZOOM_IN, 0);
+      double rendered = NowMs() - zoomStart;
+      RedrawWindow(search.frame, nullptr, nullptr, RDW_UPDATENOW);
+      std::printf("zoom in, step %d: re-render %.1f ms, with repaint %.1f ms\n", step, rendered,
+                  NowMs() - zoomStart);
+    }
+  }
+  if (paintMs) PostMessageW(search.frame, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0)
     TerminateProcess(process.hProcess, 1);
   CloseHandle(process.hProcess);

@@ -8,7 +8,7 @@
 #include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
-#include "document/modal_loop.h"
+#include "common/modal_loop.h"
 #include "fpdf_text_positions.h"
 #include "view/pane_view.h"
 #include "view/search.h"

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "annotations/markups.h"
+#include "annotations/tool_windows.h"
 #include "app/main_frame.h"
 #include "binders/working_documents.h"
 #include "common/frame_refresh.h"
@@ -133,8 +135,16 @@ bool OnFrameKeyDown(HWND frame, WPARAM key) {
       StepSearchResult(ShiftDown() ? -1 : 1);
       return true;
     case VK_ESCAPE:
+      if (CloseToolWindowOnEscape()) return true;
       if (!g_app.findBarVisible) return false;
       HideFindBar();
+      return true;
+    case VK_SPACE:
+      if (g_readOnlyViewer || !g_app.selection.active || g_app.selection.pane != pane) return true;
+      if (ctrl)
+        StrikeThroughSelection();
+      else
+        HighlightSelection();
       return true;
     case 'V':
       if (!ctrl) break;

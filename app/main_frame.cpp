@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,14 @@
 #include "app/menu_states.h"
 #include "app/menus.h"
 #include "app/startup.h"
+#include "annotations/note_tooltip.h"
+#include "annotations/tool_windows.h"
 #include "binders/binder_entry.h"
 #include "binders/binder_list.h"
 #include "binders/binder_setup.h"
 #include "binders/working_documents.h"
 #include "common/frame_refresh.h"
+#include "common/modal_loop.h"
 #include "common/scoped_win32.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
@@ -32,7 +36,6 @@
 #include "document/document_access.h"
 #include "document/document_slot.h"
 #include "document/file_names.h"
-#include "document/modal_loop.h"
 #include "document/open_document.h"
 #include "document/save_document.h"
 #include "fpdf_sysfontinfo.h"
@@ -42,6 +45,7 @@
 #include "settings/settings_file.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
+#include "view/nav_tree.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 #include "view/search.h"
@@ -162,12 +166,18 @@ LRESULT OnCreate(HWND frame) {
   InstallBinderHooks();
   LoadSettings();
   LoadBinderListAtStartup();
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(frame, GWLP_HINSTANCE));
+  CreateBookmarksPanel(frame, instance, IDC_BOOKMARKS_HEADER, IDC_BOOKMARKS_TREE);
   // A panel is shown only where its window exists; this build has no
-  // bookmarks, binder or stamp panel.
+  // binder or stamp panel.
   if (!g_app.bookmarksTree) g_app.bookmarksVisible = false;
   if (!g_app.binderTree) g_app.bindersPanelVisible = false;
   if (!g_app.stampPanel) g_app.stampPanelVisible = false;
-  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(frame, GWLP_HINSTANCE));
+  if (g_app.bookmarksVisible) {
+    if (g_app.bookmarksHeader) ShowWindow(g_app.bookmarksHeader, SW_SHOW);
+    ShowWindow(g_app.bookmarksTree, SW_SHOW);
+  }
+  SetModalLoopEndedWindow(frame);
   CreateFindBar(frame, instance);
   CreateStatusBar(frame, instance);
   // Dropped files may come from processes of lower integrity. The hand-off
@@ -213,7 +223,12 @@ void OnClose(HWND frame) {
   DestroyWindow(frame);
 }
 
+void DropQueuedWork();
+
 void OnDestroy() {
+  SetModalLoopEndedWindow(nullptr);
+  DropQueuedWork();
+  DestroyMarkupNoteTooltip();
   SaveAllSettings();
   SaveBinderList();
   SaveBinderFileView(-1);
@@ -236,53 +251,113 @@ void OnDestroy() {
   PostQuitMessage(0);
 }
 
-// Hand-offs received while a modal loop of ours ran, opened after it ends.
-std::vector<std::wstring> g_queuedHandOffs;
-constexpr size_t kMaxQueuedHandOffs = 16;
+// Work that arrived while a modal loop ran, in arrival order: hand-offs
+// (path set) and the messages that would start an operation. It runs after
+// the outermost loop has ended.
+struct QueuedWork {
+  std::wstring path;  // a hand-off's path; empty for a message
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+std::deque<QueuedWork> g_queuedWork;
+// Anything beyond this is dropped: a flood of hand-offs or commands cannot
+// grow the queue without end.
+constexpr size_t kMaxQueuedWork = 64;
+bool g_runningQueuedWork = false;  // RunQueuedWork is handing an item on
+
+// A dropped file list is the frame's to free, run or not.
+void ReleaseQueuedDrop(const QueuedWork& work) {
+  if (work.path.empty() && work.message == WM_DROPFILES)
+    DragFinish(reinterpret_cast<HDROP>(work.wParam));
+}
+
+void QueueWork(HWND frame, QueuedWork work) {
+  if (g_queuedWork.size() >= kMaxQueuedWork) {
+    ReleaseQueuedDrop(work);
+    return;
+  }
+  g_queuedWork.push_back(std::move(work));
+  // Work queued behind earlier work while no loop runs keeps its turn; the
+  // end message runs the queue.
+  if (!ModalLoopRunning()) PostMessageW(frame, WM_APP_MODAL_LOOP_ENDED, 0, 0);
+}
+
+void DropQueuedWork() {
+  for (const QueuedWork& work : g_queuedWork) ReleaseQueuedDrop(work);
+  g_queuedWork.clear();
+}
+
+void OpenHandedOffPath(HWND frame, const std::wstring& path) {
+  if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
+  SetForegroundWindow(frame);
+  OpenDocumentInPane(path.c_str(), g_app.activePane, kRegisterOrdinary, true, nullptr);
+}
 
 LRESULT OnCopyData(HWND frame, HWND sender, const COPYDATASTRUCT* data) {
   std::wstring path;
   // Only our own instances hand over paths.
   if (!DecodeHandOff(data, &path) || !IsWindowOfOwnExecutable(sender)) return TRUE;
-  if (ModalLoopRunning()) {
-    if (g_queuedHandOffs.size() < kMaxQueuedHandOffs) g_queuedHandOffs.push_back(path);
+  // Opening now would replace the document under the operation that waits
+  // on the modal loop; the path waits for the outermost loop to end.
+  if (ModalLoopRunning() || !g_queuedWork.empty()) {
+    QueueWork(frame, QueuedWork{path});
     return TRUE;
   }
-  if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
-  SetForegroundWindow(frame);
-  OpenDocumentInPane(path.c_str(), g_app.activePane, kRegisterOrdinary, true, nullptr);
+  OpenHandedOffPath(frame, path);
   return TRUE;
 }
 
-void OpenQueuedHandOffs(HWND frame) {
-  if (ModalLoopRunning()) return;
-  std::vector<std::wstring> paths;
-  paths.swap(g_queuedHandOffs);
-  for (const std::wstring& path : paths) {
-    if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
-    SetForegroundWindow(frame);
-    OpenDocumentInPane(path.c_str(), g_app.activePane, kRegisterOrdinary, true, nullptr);
+// Runs the queued work in order. Each item may run a modal loop of its own:
+// what arrives meanwhile joins the queue, and once a loop runs the rest
+// waits for its end message.
+void RunQueuedWork(HWND frame) {
+  if (g_runningQueuedWork) return;
+  g_runningQueuedWork = true;
+  while (!g_queuedWork.empty() && !ModalLoopRunning()) {
+    const QueuedWork work = std::move(g_queuedWork.front());
+    g_queuedWork.pop_front();
+    if (!work.path.empty())
+      OpenHandedOffPath(frame, work.path);
+    else
+      SendMessageW(frame, work.message, work.wParam, work.lParam);
   }
+  g_runningQueuedWork = false;
 }
 
-// While a modal loop of ours runs, a message that would start work is put
-// back into the queue, where the loop holds it until it ends; input sent
+// While a modal loop of ours runs, or work queued during one still waits, a
+// message that would start work is queued; while a loop runs, input sent
 // from elsewhere is dropped as the loop drops posted input. True when the
-// message was taken care of so.
+// message was taken care of so. The queue is the frame's own, not the
+// thread's: a message box or dialog dispatches what is posted meanwhile.
 bool DeferWhileModal(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!ModalLoopRunning()) return false;
+  const bool running = ModalLoopRunning();
+  if (!running && (g_queuedWork.empty() || g_runningQueuedWork)) return false;
   switch (message) {
     case WM_COMMAND:
     case WM_CLOSE:
     case WM_DROPFILES:
-      PostMessageW(frame, message, wParam, lParam);
+      QueueWork(frame, QueuedWork{std::wstring(), message, wParam, lParam});
       return true;
-    case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE) CancelModalLoops();
-      return true;
+  }
+  if (!running) return false;
+  if (message == WM_KEYDOWN) {
+    if (wParam == VK_ESCAPE) CancelModalLoops();
+    return true;
   }
   return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
          (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_HSCROLL;
+}
+
+// The note tooltip follows the pointer, except while the frame holds the
+// mouse or the Add Text window places text in Single Page.
+void UpdateNoteTooltipOnMouseMove(HWND frame, int x, int y) {
+  if (GetCapture() == frame || (g_addTextDialog.window && g_app.viewMode == ViewSinglePage))
+    HideMarkupNoteTooltip();
+  else
+    ShowMarkupNoteTooltip(x, y);
+  TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, frame, 0};
+  TrackMouseEvent(&track);
 }
 
 void OnLeftButtonDown(HWND frame, WPARAM keys, int x, int y) {
@@ -319,6 +394,7 @@ void OnLeftButtonDoubleClick(WPARAM keys, int x, int y) {
 // A frame drag (panel edge, divider) first, then a pan drag, then the text
 // selection.
 void OnMouseMove(HWND frame, int x, int y) {
+  UpdateNoteTooltipOnMouseMove(frame, x, y);
   if (MoveFrameDrag(frame, x, y)) return;
   if (OnPanDragMouseMove(x, y)) return;
   OnSelectionMouseMove(x, y);
@@ -503,6 +579,7 @@ void FrameUpdateWindowTitle() {
 void SetActivePane(int pane) {
   if (pane == g_app.activePane || pane < 0 || pane > 1) return;
   g_app.activePane = pane;
+  if (g_app.viewMode == ViewTwoDocuments) RebuildBookmarksTree();
   // Hits of the other pane's document no longer apply.
   DropStaleSearchHits();
   UpdateStatusBar();
@@ -606,9 +683,20 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
                         reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_COMMAND:
       OnCommand(window, LOWORD(wParam));
+      HideStaleMarkupNoteTooltip();
+      return 0;
+    case WM_NOTIFY: {
+      LRESULT result = 0;
+      const bool handled = OnNavTreeNotify(reinterpret_cast<const NMHDR*>(lParam), &result);
+      HideStaleMarkupNoteTooltip();
+      if (handled) return result;
+      break;
+    }
+    case WM_MOUSELEAVE:
+      HideMarkupNoteTooltip();
       return 0;
     case WM_APP_MODAL_LOOP_ENDED:
-      OpenQueuedHandOffs(window);
+      RunQueuedWork(window);
       return 0;
     case WM_INITMENUPOPUP:
       OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
@@ -643,6 +731,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       break;
     case WM_KEYDOWN:
       OnFrameKeyDown(window, wParam);
+      HideStaleMarkupNoteTooltip();
       return 0;
     case WM_KEYUP:
       OnFrameKeyUp(window, wParam);
@@ -663,6 +752,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_MOUSEWHEEL:
       OnFrameMouseWheel(window, wParam, lParam);
+      HideStaleMarkupNoteTooltip();
       return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);

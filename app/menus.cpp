@@ -8,8 +8,14 @@
 #include "app/main_frame.h"
 #include "app/menu_states.h"
 #include "app/startup.h"
+#include "annotations/edit_text_object.h"
+#include "annotations/markup_notes.h"
+#include "annotations/markups.h"
+#include "annotations/text_input_dialog.h"
+#include "annotations/tool_windows.h"
 #include "binders/binder_entry.h"
 #include "common/frame_refresh.h"
+#include "common/modal_loop.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/binder_links.h"
@@ -25,6 +31,7 @@
 #include "settings/settings.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
+#include "view/nav_tree.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 #include "view/search.h"
@@ -125,6 +132,9 @@ static HMENU BuildEditMenu() {
   Append(edit, IDM_EDIT_INSERT_ABOVE);
   Append(edit, IDM_EDIT_INSERT_BELOW);
   Separator(edit);
+  Append(edit, IDM_EDIT_MARK_UP);
+  Append(edit, IDM_EDIT_REMOVE_ALL_ANNOTATIONS);
+  Separator(edit);
   Append(edit, IDM_EDIT_ROTATE_DOCUMENT);
   Append(edit, IDM_EDIT_ROTATE_PAGE);
   Separator(edit);
@@ -134,6 +144,10 @@ static HMENU BuildEditMenu() {
 
 static HMENU BuildViewMenu() {
   HMENU view = CreatePopupMenu();
+  Append(view, IDM_VIEW_BOOKMARKS_PANEL);
+  Separator(view);
+  Append(view, IDM_VIEW_GROUP_MARKUPS);
+  Separator(view);
   Append(view, IDM_VIEW_ZOOM_IN);
   Append(view, IDM_VIEW_ZOOM_OUT);
   Separator(view);
@@ -204,11 +218,25 @@ void ShowPageContextMenu(HWND frame, int x, int y) {
                 label ? label : CommandMenuText(id).c_str());
   };
   HMENU menu = CreatePopupMenu();
+  const int markup = HitTestMarkupAtPoint(pane, x, y);
+  g_contextMarkup =
+      markup >= 0 ? ContextMarkup{g_app.panes[pane].currentPage, markup} : ContextMarkup();
+  if (markup >= 0) {
+    // The table's label is the one for a markup that has a note.
+    const bool hasNote = !GetAnnotationContents(g_contextMarkup.page, markup).empty();
+    item(menu, IDM_CTX_EDIT_NOTE, viewer, hasNote ? nullptr : L"&Add Note...");
+    item(menu, IDM_CTX_REMOVE_MARKUP, viewer);
+    Separator(menu);
+  }
   item(menu, IDM_FILE_SAVE, clean);
   item(menu, IDM_EDIT_DISCARD_CHANGES, clean);
   Separator(menu);
   item(menu, IDM_EDIT_COPY, !selected);
   item(menu, IDM_EDIT_SELECT_ALL, false);
+  item(menu, IDM_CTX_HIGHLIGHT_SELECTION, !selected || viewer);
+  item(menu, IDM_CTX_STRIKETHROUGH_SELECTION, !selected || viewer);
+  g_editTextTarget = EditTextTarget{pane, CharIndexAtClientPoint(pane, x, y)};
+  item(menu, IDM_CTX_EDIT_TEXT_OBJECT, g_editTextTarget.charIndex < 0 || viewer);
   Separator(menu);
   item(menu, IDM_EDIT_DELETE_PAGE, GetPanePageCount(pane) <= 1 || viewer);
   item(menu, IDM_EDIT_INSERT_ABOVE, viewer);
@@ -225,7 +253,10 @@ void ShowPageContextMenu(HWND frame, int x, int y) {
   item(menu, IDM_FILE_CLOSE, false, L"Close\tCtrl+W");
   POINT point = {x, y};
   ClientToScreen(frame, &point);
-  TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_LEFTALIGN, point.x, point.y, 0, frame, nullptr);
+  {
+    ScopedModalLoop modal;
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_LEFTALIGN, point.x, point.y, 0, frame, nullptr);
+  }
   DestroyMenu(menu);
 }
 
@@ -244,6 +275,8 @@ void UpdateMenuBarStates() {
                   MF_BYCOMMAND | (i == zoomMode ? MF_CHECKED : MF_UNCHECKED));
   CheckMenuItem(bar, IDM_VIEW_PAN_SCROLL,
                 MF_BYCOMMAND | (g_app.panScroll ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(bar, IDM_VIEW_GROUP_MARKUPS,
+                MF_BYCOMMAND | (g_settings.markupsUnderBookmarks ? MF_CHECKED : MF_UNCHECKED));
   DisableEditingMenusInViewer();
 }
 
@@ -321,6 +354,36 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_EDIT_INSERT_BELOW:
       InsertDocumentPages(true);
+      break;
+    case IDM_EDIT_MARK_UP:
+      ToggleMarkupPalette();
+      break;
+    case IDM_EDIT_REMOVE_ALL_ANNOTATIONS:
+      RemoveAllAnnotations();
+      break;
+    case IDM_CTX_HIGHLIGHT_SELECTION:
+      HighlightSelection();
+      break;
+    case IDM_CTX_STRIKETHROUGH_SELECTION:
+      StrikeThroughSelection();
+      break;
+    case IDM_CTX_REMOVE_MARKUP:
+      RemoveMarkupAnnotation();
+      break;
+    case IDM_CTX_EDIT_NOTE:
+      EditAnnotationNote();
+      break;
+    case IDM_CTX_EDIT_TEXT_OBJECT:
+      EditTextObject([](HWND owner, const std::wstring& initial, std::wstring& edited) {
+        return RunTextInputDialog(owner, initial, edited, kEditTextCaption, kEditTextLabel, false);
+      });
+      break;
+    case IDM_VIEW_BOOKMARKS_PANEL:
+      ToggleBookmarksPanel();
+      break;
+    case IDM_VIEW_GROUP_MARKUPS:
+      ToggleMarkupGrouping();
+      UpdateMenuStates();
       break;
     case IDM_FILE_EXIT:
       SendMessageW(frame, WM_CLOSE, 0, 0);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "annotations/tool_windows.h"
 #include "app/commands.h"
 #include "app/main_frame.h"
 #include "common/frame_refresh.h"
@@ -46,6 +47,7 @@ HWND CreateHandOffSenderWindow() {
 int RunMessageLoop(HWND frame, HACCEL accelerators) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (HandleToolWindowMessage(&message)) continue;
     if (accelerators && TranslateAcceleratorW(frame, accelerators, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);

@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <shobjidl.h>
 
+#include "common/modal_loop.h"
 #include "common/scoped_win32.h"
 
 namespace {
@@ -99,13 +100,17 @@ UiSeamHandler* SetUiSeamHandler(UiSeamHandler* handler) {
   return previous;
 }
 
+UiSeamHandler* GetUiSeamHandler() { return g_handler; }
+
 int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
+  ScopedModalLoop modal;
   if (g_handler)
     return g_handler->messageBox ? g_handler->messageBox(owner, text, caption, type) : 0;
   return MessageBoxW(owner, text, caption, type);
 }
 
 bool ShowOpenFileDialog(const FileDialogRequest& request, std::vector<std::wstring>& paths) {
+  ScopedModalLoop modal;
   paths.clear();
   bool chosen = false;
   if (g_handler)
@@ -125,6 +130,7 @@ bool ShowOpenFileDialog(const FileDialogRequest& request, std::wstring& path) {
 }
 
 bool ShowSaveFileDialog(const FileDialogRequest& request, std::wstring& path) {
+  ScopedModalLoop modal;
   path.clear();
   bool chosen = false;
   if (g_handler)

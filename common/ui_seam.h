@@ -1,6 +1,7 @@
 // The one way the program shows message boxes and file dialogs. By default
 // these go to the system; a test installs a UiSeamHandler that answers them
-// and records what was asked.
+// and records what was asked. Each runs inside a ScopedModalLoop
+// (common/modal_loop.h), answered by a handler or not.
 #ifndef BRIMVALE_COMMON_UI_SEAM_H_
 #define BRIMVALE_COMMON_UI_SEAM_H_
 
@@ -58,7 +59,14 @@ struct UiSeamHandler {
   std::function<bool(const FileDialogRequest& request, std::vector<std::wstring>& paths)>
       openFileDialog;
   std::function<bool(const FileDialogRequest& request, std::wstring& path)> saveFileDialog;
+  // The text-input dialog: true for OK with the text in text.
+  std::function<bool(HWND owner, const std::wstring& initial, std::wstring& text,
+                     const wchar_t* caption, const wchar_t* label, bool multiLine)>
+      textInput;
 };
+
+// The handler installed now, or null (the system's windows).
+UiSeamHandler* GetUiSeamHandler();
 
 // Installs handler (null restores the system's windows) and returns the one
 // installed before. The handler stays the caller's and must outlive its use.

@@ -15,6 +15,7 @@
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
 #include "document/save_document.h"
+#include "view/nav_tree.h"
 #include "view/search.h"
 #include "view/text_selection.h"
 
@@ -128,6 +129,7 @@ void CloseAllDocuments() {
   EmptySharedSlot();
   g_app.selectedItem = SelectedItem();
   g_documentBinders.clear();
+  RebuildBookmarksTree();
   UpdateWindowTitle();
   UpdateStatusBar();
   RepaintFrame(true);
@@ -139,6 +141,7 @@ void ClosePaneDocument(int pane) {
   ClearTextSelection();
   ClosePaneSlot(pane);
   g_app.selectedItem = SelectedItem();
+  RebuildBookmarksTree();
   UpdateWindowTitle();
   UpdateStatusBar();
   RepaintFrame(true);
@@ -161,6 +164,7 @@ void CloseDocumentByPath(const wchar_t* path) {
   // could attach to the next one.
   ClearFindResults();
   ClearTextSelection();
+  RebuildBookmarksTree();
   UpdateWindowTitle();
   UpdateStatusBar();
   RepaintFrame(true);

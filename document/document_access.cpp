@@ -86,9 +86,21 @@ int GetPanePageCount(int pane) { return GetDocumentSlot(pane).pageCount; }
 
 bool* GetPaneModifiedFlag(int pane) { return &GetDocumentSlot(pane).modified; }
 
+namespace {
+HashMap<FPDF_DOCUMENT, uint64_t> g_documentSerials;
+uint64_t g_lastDocumentSerial = 0;
+}  // namespace
+
 FPDF_DOCUMENT LoadPdfDocument(const wchar_t* path) {
   if (!path) return nullptr;
-  return g_readOnlyViewer ? LoadIntoMemory(path) : LoadFromPath(path);
+  FPDF_DOCUMENT document = g_readOnlyViewer ? LoadIntoMemory(path) : LoadFromPath(path);
+  if (document) g_documentSerials[document] = ++g_lastDocumentSerial;
+  return document;
+}
+
+uint64_t GetDocumentSerial(FPDF_DOCUMENT document) {
+  const auto found = g_documentSerials.find(document);
+  return found == g_documentSerials.end() ? 0 : found->second;
 }
 
 void ReportPdfOpenError() {
@@ -123,6 +135,7 @@ void ClosePanePage(int pane) {
 void CloseEngineDocument(FPDF_DOCUMENT document) {
   if (!document) return;
   DropPageTexts(document);
+  g_documentSerials.erase(document);
   FPDF_CloseDocument(document);
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "fpdfview.h"
 
@@ -28,6 +29,12 @@ bool* GetPaneModifiedFlag(int pane);
 // nothing (the caller reports with ReportPdfOpenError). The caller closes
 // the document with CloseEngineDocument.
 FPDF_DOCUMENT LoadPdfDocument(const wchar_t* path);
+
+// The number LoadPdfDocument gave document when it was loaded (1, 2, ...),
+// or 0 for a document it did not load. The engine may hand a closed
+// document's handle to the next one loaded; the numbers never repeat, so
+// a record keyed by handle and number cannot match a later document.
+uint64_t GetDocumentSerial(FPDF_DOCUMENT document);
 
 // Closes a document of a slot (null: nothing), forgetting its kept page
 // texts first: the engine may hand the same handle to the next document.

@@ -4,7 +4,7 @@
 
 #include "common/ui_seam.h"
 #include "document/file_names.h"
-#include "document/modal_loop.h"
+#include "common/modal_loop.h"
 #include "settings/settings.h"
 
 namespace {

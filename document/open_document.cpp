@@ -21,6 +21,7 @@
 #include "document/slot_moves.h"
 #include "settings/settings_file.h"
 #include "view/links_history.h"
+#include "view/nav_tree.h"
 #include "view/pane_view.h"
 #include "view/search.h"
 #include "view/text_selection.h"
@@ -158,6 +159,7 @@ bool OpenDocumentInPane(const wchar_t* path, int pane, RegisterMode registerMode
       PathsEqualIgnoreCase(otherPane.path, path)) {
     ShareOtherPaneDocument(pane);
     RegisterOpenedDocument(displayPath, registerMode);
+    RebuildBookmarksTree();
     return true;
   }
   // The new file is loaded before anything shown is closed or moved, so a
@@ -174,6 +176,7 @@ bool OpenDocumentInPane(const wchar_t* path, int pane, RegisterMode registerMode
     InstallInSharedSlot(document, displayPath);
   }
   RegisterOpenedDocument(displayPath, registerMode);
+  RebuildBookmarksTree();
   return true;
 }
 
@@ -197,6 +200,7 @@ void OpenFilesWithDialog(int pane) {
   }
   if (IsTwoDocuments()) {
     g_app.activePane = pane;
+    RebuildBookmarksTree();
     UpdateStatusBar();
     UpdateMenuStates();
     RepaintFrame(false);

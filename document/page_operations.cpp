@@ -20,6 +20,7 @@
 #include "fpdf_ppo.h"
 #include "fpdfview.h"
 #include "view/links_history.h"
+#include "view/nav_tree.h"
 #include "view/pane_view.h"
 #include "view/search.h"
 
@@ -161,6 +162,10 @@ void DeleteCurrentPage() {
   if (ShowMessageBox(g_app.mainWindow, question, L"Delete Page", MB_OKCANCEL | MB_ICONWARNING) !=
       IDOK)
     return;
+  // The question ran a message loop: only the page the user confirmed goes.
+  if (GetPaneDocument(owner) != document || g_app.panes[owner].currentPage != page ||
+      GetPanePageCount(owner) != count)
+    return;
 
   ReleasePanesOfDocument(owner);
   const int32_t oldCount = FPDF_GetPageCount(document);
@@ -191,6 +196,8 @@ void DeleteCurrentPage() {
   }
   for (int pane = 0; pane < 2; ++pane)
     if (PaneShowsDocumentOf(pane, owner)) GoToPage(pane, targets[pane], 0);
+  InvalidateMarkupList();
+  RebuildBookmarksTree();
   RepaintFrame(false);
 }
 
@@ -206,10 +213,16 @@ void InsertDocumentPages(bool below) {
   request.title = below ? L"Insert Document Below" : L"Insert Document Above";
   request.filters = {{L"PDF Files (*.pdf)", L"*.pdf"}, {L"All Files", L"*.*"}};
   request.options = FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST;
+  FPDF_DOCUMENT document = GetPaneDocument(owner);
   std::wstring path;
   if (!ShowOpenFileDialog(request, path)) return;
   if (!ConfirmOpenInternetFile(g_app.mainWindow, path.c_str())) return;
+  // The dialogs ran message loops: the pages go only into the document they
+  // were opened for.
+  if (GetPaneDocument(owner) != document || GetPanePageCount(owner) != count) return;
 
   const int32_t position = std::max(base, 0) + (below ? 1 : 0);
   InsertDocumentFileAt(path, position);
+  InvalidateMarkupList();
+  RebuildBookmarksTree();
 }

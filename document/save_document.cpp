@@ -18,6 +18,7 @@
 #include "document/open_document.h"
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
+#include "view/nav_tree.h"
 #include "view/pane_view.h"
 #include "view/search.h"
 #include "view/text_selection.h"
@@ -128,6 +129,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
     // The selection pointed into the pages just closed.
     ClearTextSelection();
     ShowError(L"Saved successfully but could not reopen the file.");
+    RebuildBookmarksTree();
     UpdateWindowTitle();
     UpdateStatusBar();
     RepaintFrame(true);
@@ -142,6 +144,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
     if (g_app.viewMode == ViewIndependentPages)
       GoToPage(1, LastPageAtMost(page1, g_app.pageCount), 0);
   }
+  RebuildBookmarksTree();
   UpdateWindowTitle();
 }
 

@@ -17,6 +17,7 @@
 #include "fpdfview.h"
 #include "settings/settings.h"
 #include "view/links_history.h"
+#include "view/nav_tree.h"
 #include "view/pane_geometry.h"
 #include "view/search.h"
 #include "view/text_selection.h"
@@ -329,6 +330,7 @@ void SetViewMode(ViewMode mode) {
       }
     }
   }
+  RebuildBookmarksTree();
   NotifyViewModeChanged();
   UpdateMenuStates();
   UpdateWindowTitle();

@@ -11,11 +11,11 @@
 #include <utility>
 
 #include "common/frame_refresh.h"
+#include "common/modal_loop.h"
 #include "common/scoped_engine.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
-#include "document/modal_loop.h"
 #include "document/page_text.h"
 #include "fpdf_text.h"
 #include "view/find_bar.h"

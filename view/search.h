@@ -98,7 +98,7 @@ void SearchVisiblePages();
 // another page. An empty query or no active document clears the results.
 // Page texts are kept for the next search (document/page_text.h): pages
 // whose kept text cannot hold a plain match are not loaded again.
-// Between pages it runs a modal loop (document/modal_loop.h) that keeps the
+// Between pages it runs a modal loop (common/modal_loop.h) that keeps the
 // window painting; Esc there cancels the search, which then leaves no
 // results. A search asked for while one runs is ignored.
 void SearchWholeDocument(const std::wstring& query);

@@ -92,6 +92,13 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_SetStrokeColor(FPDF_PAGEOBJECT p
                                                                unsigned int R, unsigned int G,
                                                                unsigned int B, unsigned int A);
 // Returns false (0) on failure.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_GetStrokeColor(FPDF_PAGEOBJECT page_object,
+                                                               unsigned int* R, unsigned int* G,
+                                                               unsigned int* B, unsigned int* A);
+// Returns false (0) on failure.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPath_GetDrawMode(FPDF_PAGEOBJECT path, int* fillmode,
+                                                         FPDF_BOOL* stroke);
+// Returns false (0) on failure.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_SetStrokeWidth(FPDF_PAGEOBJECT page_object,
                                                                float width);
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document/modal_loop.h"
+#include "common/modal_loop.h"
 #include "document/page_text.h"
 #include "fpdf_save.h"
 #include "support/open_view_fixture.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cwchar>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/commands.h"
@@ -315,9 +316,13 @@ TEST_F(FrameKeys, LAndNShowTheirPanelButNeverHideIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<char>(c.key));
     ASSERT_FALSE(*c.shown);
-    KeyDown(c.key);
-    EXPECT_FALSE(*c.shown) << "no panel without its window";
-    StandInPanel tree(c.tree, frame());
+    // The bookmarks tree is the frame's own; the binder tree is stood in.
+    std::optional<StandInPanel> standIn;
+    if (!*c.tree) {
+      KeyDown(c.key);
+      EXPECT_FALSE(*c.shown) << "no panel without its window";
+      standIn.emplace(c.tree, frame());
+    }
     KeyDown(c.key);
     EXPECT_TRUE(*c.shown);
     SetFocus(frame());

@@ -1,6 +1,7 @@
-// The whole-document search's modal loop on the real frame: the frame
-// paints meanwhile, Esc cancels the search, and hand-offs, commands and
-// input that arrive meanwhile wait for its end or are dropped.
+// Modal loops on the real frame: the whole-document search's, during which
+// the frame paints and Esc cancels, and a message box's, which dispatches
+// what is posted meanwhile. Hand-offs, commands and input that arrive
+// during either wait for its end or are dropped.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -9,10 +10,11 @@
 #include <string>
 
 #include "app/commands.h"
-#include "app/startup.h"
 #include "app/frame_fixture.h"
+#include "app/startup.h"
+#include "common/modal_loop.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
-#include "document/modal_loop.h"
 #include "view/pane_view.h"
 #include "view/search.h"
 
@@ -46,6 +48,15 @@ class FrameModalTest : public FrameTest {
   static bool Queued(UINT first, UINT last) {
     MSG message;
     return PeekMessageW(&message, nullptr, first, last, PM_NOREMOVE) != 0;
+  }
+  // Hands path over to the frame as a second launch would, from sender.
+  LRESULT HandOff(HWND sender, const std::wstring& path) {
+    COPYDATASTRUCT data = {};
+    data.dwData = kHandOffTag;
+    data.cbData = static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t));
+    data.lpData = const_cast<wchar_t*>(path.c_str());
+    return SendMessageW(frame(), WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
+                        reinterpret_cast<LPARAM>(&data));
   }
 };
 
@@ -85,16 +96,10 @@ TEST_F(FrameModalTest, HandOffsAndCommandsWaitForTheLoopsEnd) {
   HWND sender =
       CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   ASSERT_NE(sender, nullptr);
-  COPYDATASTRUCT data = {};
-  data.dwData = kHandOffTag;
-  data.cbData = static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t));
-  data.lpData = const_cast<wchar_t*>(path.c_str());
   const bool panScroll = g_app.panScroll;
   {
     ScopedModalLoop loop;
-    EXPECT_EQ(SendMessageW(frame(), WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
-                           reinterpret_cast<LPARAM>(&data)),
-              TRUE);
+    EXPECT_EQ(HandOff(sender, path), TRUE);
     SendMessageW(frame(), WM_COMMAND, IDM_VIEW_PAN_SCROLL, 0);
     PostMessageW(frame(), WM_COMMAND, IDM_VIEW_PAN_SCROLL, 0);
     // Input from elsewhere is dropped, not queued.
@@ -112,6 +117,40 @@ TEST_F(FrameModalTest, HandOffsAndCommandsWaitForTheLoopsEnd) {
   ASSERT_NE(g_app.document, nullptr);
   EXPECT_EQ(std::wstring(g_app.path), path);
   EXPECT_EQ(g_app.panes[0].currentPage, 0);
+  DestroyWindow(sender);
+}
+
+TEST_F(FrameModalTest, WorkThatArrivesDuringAMessageBoxRunsAfterIt) {
+  const std::wstring path = WritePdf(L"handed.pdf", 2);
+  HWND sender =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(sender, nullptr);
+  const bool panScroll = g_app.panScroll;
+  UiSeamHandler box;
+  box.messageBox = [&](HWND, const wchar_t*, const wchar_t*, UINT) {
+    EXPECT_TRUE(ModalLoopRunning());
+    EXPECT_EQ(HandOff(sender, path), TRUE);
+    PostMessageW(frame(), WM_COMMAND, IDM_VIEW_PAN_SCROLL, 0);
+    // The box's own loop dispatches what is posted; a command put back into
+    // the thread's queue would come round again and again.
+    MSG message;
+    for (int i = 0; i < 100 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i)
+      DispatchMessageW(&message);
+    EXPECT_FALSE(Queued(WM_COMMAND, WM_COMMAND));
+    EXPECT_EQ(g_app.document, nullptr);
+    EXPECT_EQ(g_app.panScroll, panScroll);
+    return IDOK;
+  };
+  {
+    ScopedUiSeamHandler seam(&box);
+    EXPECT_EQ(ShowMessageBox(frame(), L"Wait", kProductTitle, MB_OK), IDOK);
+  }
+  EXPECT_FALSE(ModalLoopRunning());
+  Pump();
+  // Both ran once the box had gone.
+  ASSERT_NE(g_app.document, nullptr);
+  EXPECT_EQ(std::wstring(g_app.path), path);
+  EXPECT_EQ(g_app.panScroll, !panScroll);
   DestroyWindow(sender);
 }
 

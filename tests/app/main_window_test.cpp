@@ -70,6 +70,11 @@ TEST_F(MainWindowTest, OpensADocumentAndFollowsZoomAndModeCommands) {
   ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - square.pdf"; }))
       << "title: " << testing::PrintToString(WindowTitle(frame));
 
+  // The bookmarks panel shows by default; the measurements below are of
+  // the panes alone.
+  HWND tree = FindWindowExW(frame, nullptr, L"SysTreeView32", nullptr);
+  if (tree && IsWindowVisible(tree)) SendMessageW(frame, WM_COMMAND, IDM_VIEW_BOOKMARKS_PANEL, 0);
+  ASSERT_FALSE(tree && IsWindowVisible(tree));
   RECT client;
   GetClientRect(frame, &client);
   int paneBottom = client.bottom - StatusBarHeight(frame);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_table.h"
 #include "app/commands.h"
 #include "app/main_frame.h"
 #include "app/menus.h"
@@ -246,6 +247,28 @@ TEST_F(MenuCommands, RecentDocumentsListsAtMostTenAndIsGrayWhenItCannotApply) {
   g_settings.recentFilesEnabled = savedEnabled;
 }
 
+TEST_F(MenuCommands, EveryMenuBarEntryShowsItsTableTextAndGroupingIsChecked) {
+  ASSERT_TRUE(bar());
+  for (int popup = 0; popup < GetMenuItemCount(bar()); ++popup) {
+    for (const MenuEntry& entry : EntriesOf(GetSubMenu(bar(), popup))) {
+      if (entry.separator || entry.submenu || entry.id == 0) continue;  // Recent Documents
+      SCOPED_TRACE(entry.id);
+      ASSERT_NE(FindCommand(static_cast<int>(entry.id)), nullptr);
+      EXPECT_EQ(entry.label, CommandMenuText(static_cast<int>(entry.id)));
+    }
+  }
+  const std::vector<MenuEntry> view = EntriesOf(GetSubMenu(bar(), 2));
+  ASSERT_GE(view.size(), 3u);
+  EXPECT_EQ(view[0].label, L"&Bookmarks Panel\tF2");
+  EXPECT_EQ(view[2].label, L"&Group Markups Under Bookmarks");
+  const bool grouped = g_settings.markupsUnderBookmarks;
+  for (bool expected : {!grouped, grouped}) {
+    Command(IDM_VIEW_GROUP_MARKUPS);
+    ASSERT_EQ(g_settings.markupsUnderBookmarks, expected);
+    EXPECT_EQ(Checked(IDM_VIEW_GROUP_MARKUPS), expected);
+  }
+}
+
 TEST_F(MenuCommands, ARecentCommandOpensItsFileInTheActivePane) {
   const std::vector<std::wstring> saved = g_settings.recentFiles;
   const std::wstring first = WritePdf(L"first.pdf", 1);
@@ -348,16 +371,19 @@ TEST_F(PageContextMenu, ListsThePageCommandsAndGraysWhatCannotApply) {
   Pump();
   std::vector<MenuEntry> menu = RightClick(1);
   EXPECT_EQ(g_app.activePane, 1) << "the click makes its pane active";
-  EXPECT_EQ(Ids(menu), (std::vector<UINT>{IDM_FILE_SAVE, IDM_EDIT_DISCARD_CHANGES, 0, IDM_EDIT_COPY,
-                                          IDM_EDIT_SELECT_ALL, 0, IDM_EDIT_DELETE_PAGE,
-                                          IDM_EDIT_INSERT_ABOVE, IDM_EDIT_INSERT_BELOW,
-                                          IDM_EDIT_ROTATE_DOCUMENT, IDM_EDIT_ROTATE_PAGE, 0,
-                                          IDM_FILE_OPEN_SEPARATE_VIEWER, IDM_FILE_CLOSE}));
+  EXPECT_EQ(Ids(menu),
+            (std::vector<UINT>{IDM_FILE_SAVE, IDM_EDIT_DISCARD_CHANGES, 0, IDM_EDIT_COPY,
+                               IDM_EDIT_SELECT_ALL, IDM_CTX_HIGHLIGHT_SELECTION,
+                               IDM_CTX_STRIKETHROUGH_SELECTION, IDM_CTX_EDIT_TEXT_OBJECT, 0,
+                               IDM_EDIT_DELETE_PAGE, IDM_EDIT_INSERT_ABOVE, IDM_EDIT_INSERT_BELOW,
+                               IDM_EDIT_ROTATE_DOCUMENT, IDM_EDIT_ROTATE_PAGE, 0,
+                               IDM_FILE_OPEN_SEPARATE_VIEWER, IDM_FILE_CLOSE}));
   ASSERT_FALSE(menu.empty());
   EXPECT_EQ(menu[0].label, L"&Save\tCtrl+S");
   EXPECT_EQ(menu.back().label, L"Close\tCtrl+W");
   // A clean document without a selection.
-  for (UINT id : {IDM_FILE_SAVE, IDM_EDIT_DISCARD_CHANGES, IDM_EDIT_COPY})
+  for (UINT id : {IDM_FILE_SAVE, IDM_EDIT_DISCARD_CHANGES, IDM_EDIT_COPY,
+                  IDM_CTX_HIGHLIGHT_SELECTION, IDM_CTX_STRIKETHROUGH_SELECTION})
     EXPECT_TRUE(GrayedIn(menu, id)) << id;
   for (UINT id : {IDM_EDIT_SELECT_ALL, IDM_EDIT_DELETE_PAGE, IDM_EDIT_ROTATE_PAGE, IDM_FILE_CLOSE})
     EXPECT_FALSE(GrayedIn(menu, id)) << id;
@@ -368,12 +394,14 @@ TEST_F(PageContextMenu, ListsThePageCommandsAndGraysWhatCannotApply) {
   ASSERT_TRUE(g_app.selection.active);
   ASSERT_EQ(g_app.selection.pane, 1);
   menu = RightClick(1);
-  for (UINT id : {IDM_FILE_SAVE, IDM_EDIT_DISCARD_CHANGES, IDM_EDIT_COPY})
+  for (UINT id : {IDM_FILE_SAVE, IDM_EDIT_DISCARD_CHANGES, IDM_EDIT_COPY,
+                  IDM_CTX_HIGHLIGHT_SELECTION, IDM_CTX_STRIKETHROUGH_SELECTION})
     EXPECT_FALSE(GrayedIn(menu, id)) << id;
   // The selection is in the other pane.
   menu = RightClick(0);
   EXPECT_EQ(g_app.activePane, 0);
-  EXPECT_TRUE(GrayedIn(menu, IDM_EDIT_COPY));
+  for (UINT id : {IDM_EDIT_COPY, IDM_CTX_HIGHLIGHT_SELECTION, IDM_CTX_STRIKETHROUGH_SELECTION})
+    EXPECT_TRUE(GrayedIn(menu, id)) << id;
 }
 
 TEST_F(PageContextMenu, AViewerGraysTheEditingEntriesAndOffersRefresh) {
@@ -382,13 +410,15 @@ TEST_F(PageContextMenu, AViewerGraysTheEditingEntriesAndOffersRefresh) {
   g_readOnlyViewer = true;
   const std::vector<MenuEntry> menu = RightClick(0);
   EXPECT_EQ(Ids(menu),
-            (std::vector<UINT>{IDM_FILE_SAVE, IDM_EDIT_DISCARD_CHANGES, 0, IDM_EDIT_COPY,
-                               IDM_EDIT_SELECT_ALL, 0, IDM_EDIT_DELETE_PAGE, IDM_EDIT_INSERT_ABOVE,
-                               IDM_EDIT_INSERT_BELOW, IDM_EDIT_ROTATE_DOCUMENT,
-                               IDM_EDIT_ROTATE_PAGE, 0, IDM_VIEW_REFRESH_FROM_SOURCE, 0,
-                               IDM_FILE_OPEN_SEPARATE_VIEWER, IDM_FILE_CLOSE}));
-  for (UINT id : {IDM_EDIT_DELETE_PAGE, IDM_EDIT_INSERT_ABOVE, IDM_EDIT_INSERT_BELOW,
-                  IDM_EDIT_ROTATE_DOCUMENT, IDM_EDIT_ROTATE_PAGE, IDM_FILE_OPEN_SEPARATE_VIEWER})
+            (std::vector<UINT>{
+                IDM_FILE_SAVE, IDM_EDIT_DISCARD_CHANGES, 0, IDM_EDIT_COPY, IDM_EDIT_SELECT_ALL,
+                IDM_CTX_HIGHLIGHT_SELECTION, IDM_CTX_STRIKETHROUGH_SELECTION,
+                IDM_CTX_EDIT_TEXT_OBJECT, 0, IDM_EDIT_DELETE_PAGE, IDM_EDIT_INSERT_ABOVE,
+                IDM_EDIT_INSERT_BELOW, IDM_EDIT_ROTATE_DOCUMENT, IDM_EDIT_ROTATE_PAGE, 0,
+                IDM_VIEW_REFRESH_FROM_SOURCE, 0, IDM_FILE_OPEN_SEPARATE_VIEWER, IDM_FILE_CLOSE}));
+  for (UINT id : {IDM_CTX_EDIT_TEXT_OBJECT, IDM_EDIT_DELETE_PAGE, IDM_EDIT_INSERT_ABOVE,
+                  IDM_EDIT_INSERT_BELOW, IDM_EDIT_ROTATE_DOCUMENT, IDM_EDIT_ROTATE_PAGE,
+                  IDM_FILE_OPEN_SEPARATE_VIEWER})
     EXPECT_TRUE(GrayedIn(menu, id)) << id;
   for (UINT id : {IDM_VIEW_REFRESH_FROM_SOURCE, IDM_EDIT_SELECT_ALL, IDM_FILE_CLOSE})
     EXPECT_FALSE(GrayedIn(menu, id)) << id;

@@ -1,11 +1,10 @@
-#include "document/modal_loop.h"
+#include "common/modal_loop.h"
 
 #include <vector>
 
-#include "document/app_state.h"
-
 namespace {
 
+HWND g_endedWindow = nullptr;  // told when the outermost loop ends
 int g_depth = 0;
 std::vector<MSG> g_held;   // posted messages held back until the loop ends
 bool g_cancelled = false;  // the running loops are to end
@@ -28,6 +27,8 @@ bool IsPaint(UINT message) { return message == WM_PAINT || message == WM_NCPAINT
 
 }  // namespace
 
+void SetModalLoopEndedWindow(HWND window) { g_endedWindow = window; }
+
 bool ModalLoopRunning() { return g_depth > 0; }
 
 void CancelModalLoops() {
@@ -49,7 +50,7 @@ ScopedModalLoop::~ScopedModalLoop() {
     else
       PostThreadMessageW(GetCurrentThreadId(), msg.message, msg.wParam, msg.lParam);
   }
-  if (g_app.mainWindow) PostMessageW(g_app.mainWindow, WM_APP_MODAL_LOOP_ENDED, 0, 0);
+  if (g_endedWindow) PostMessageW(g_endedWindow, WM_APP_MODAL_LOOP_ENDED, 0, 0);
   if (g_quit) {
     g_quit = false;
     PostQuitMessage(g_quitCode);

@@ -1,0 +1,437 @@
+#include "annotations/tool_windows.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+
+#include "annotations/text_input_dialog.h"
+#include "common/frame_refresh.h"
+#include "document/app_state.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+
+const wchar_t kMarkupPaletteClass[] = L"BrimvaleMarkupDlg";
+const wchar_t kAddTextDialogClass[] = L"BrimvaleAddTextDlg";
+
+MarkupPaletteState g_markupPalette;
+AddTextDialogState g_addTextDialog;
+std::wstring g_pendingTextDropText;
+TextDropPreview g_textDropPreview;
+
+const wchar_t* const kTextDropFontNames[kTextDropFontCount] = {
+    L"Helvetica", L"Helvetica Bold", L"Times Roman", L"Times Bold", L"Courier", L"Courier Bold"};
+const int kTextDropSizes[kTextDropSizeCount] = {6,  8,  9,  10, 11, 12, 14, 16, 18,
+                                                20, 24, 28, 32, 36, 48, 64, 80, 96};
+
+namespace {
+
+constexpr DWORD kToolStyle = WS_CAPTION | WS_SYSMENU;
+constexpr int kSizeTextChars = 16;
+const wchar_t kHowTo[] =
+    L"How to mark up:\r\n\u2022  Select text, press Spacebar to highlight.\r\n\u2022  Select "
+    L"text, press Ctrl+Spacebar to strike through.\r\n\u2022  Right-click an annotation to Add "
+    L"Note... or Remove Markup.\r\n\u2022  Hover over an annotation to view its note.\r\n\u2022  "
+    L"Edit menu > Create Markup Summary to export all notes.";
+
+HINSTANCE MainInstance() {
+  return g_app.mainWindow
+             ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(g_app.mainWindow, GWLP_HINSTANCE))
+             : GetModuleHandleW(nullptr);
+}
+
+bool RegisterToolClass(const wchar_t* name, WNDPROC procedure, bool& registered) {
+  if (registered) return true;
+  HINSTANCE instance = MainInstance();
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = name;
+  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  wc.hIconSm = wc.hIcon;
+  registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  return registered;
+}
+
+RECT MainRect() {
+  RECT rect = {};
+  if (g_app.mainWindow) GetWindowRect(g_app.mainWindow, &rect);
+  return rect;
+}
+
+SIZE OuterSize(int clientWidth, int clientHeight) {
+  RECT rect = {0, 0, clientWidth, clientHeight};
+  AdjustWindowRectEx(&rect, kToolStyle, FALSE, 0);
+  return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+struct ControlSpec {
+  const wchar_t* className;
+  const wchar_t* text;
+  int id;
+  DWORD style;
+  int x, y, w, h;
+};
+
+HWND AddControl(HWND parent, HFONT font, const ControlSpec& spec) {
+  HWND control = CreateWindowExW(0, spec.className, spec.text ? spec.text : L"",
+                                 WS_CHILD | WS_VISIBLE | spec.style, spec.x, spec.y, spec.w, spec.h,
+                                 parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+                                 MainInstance(), nullptr);
+  if (control && font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  return control;
+}
+
+void InvalidateStampPanel() {
+  if (g_app.stampPanel) InvalidateRect(g_app.stampPanel, nullptr, FALSE);
+}
+
+void AddComboItem(HWND combo, const wchar_t* text) {
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+}
+
+int SelectedIndex(HWND combo) { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
+
+// --- Mark Up ---------------------------------------------------------------
+
+void OnPaletteCommand(HWND window, WPARAM wParam, HWND control) {
+  if (LOWORD(wParam) == IDCANCEL) {
+    DestroyWindow(window);
+    return;
+  }
+  if (HIWORD(wParam) != CBN_SELCHANGE) return;
+  const int index = SelectedIndex(control);
+  if (index < 0) return;
+  const int row = index > kMarkupColorCount - 1 ? 0 : index;
+  if (LOWORD(wParam) == kHighlightColorComboId) {
+    g_settings.highlightColorIndex = row;
+  } else if (LOWORD(wParam) == kStrikeColorComboId) {
+    g_settings.strikeColorIndex = row;
+  } else {
+    return;
+  }
+  SaveAllSettings();
+}
+
+void OnPaletteScroll(WPARAM wParam, HWND control) {
+  if (!control || control != g_markupPalette.opacityTrackbar) return;
+  const int position = static_cast<int>(SendMessageW(control, TBM_GETPOS, 0, 0));
+  g_settings.highlightOpacity = std::clamp(position, 20, 100);
+  UpdateOpacityLabel();
+  // A drag saves once, when it ends.
+  if (LOWORD(wParam) == TB_ENDTRACK) SaveAllSettings();
+}
+
+void OnPaletteDestroy(HWND window) {
+  RECT rect;
+  if (GetWindowRect(window, &rect)) {
+    g_settings.markupPaletteX = rect.left;
+    g_settings.markupPaletteY = rect.top;
+  }
+  MarkupPaletteState& s = g_markupPalette;
+  if (s.font) DeleteObject(s.font);
+  const bool registered = s.classRegistered;
+  s = MarkupPaletteState();
+  s.classRegistered = registered;
+  SaveAllSettings();
+  InvalidateStampPanel();
+}
+
+// --- Add Text --------------------------------------------------------------
+
+int SizeFromCombo(HWND combo, bool selectionChanged) {
+  wchar_t text[kSizeTextChars] = {};
+  int n = 0;
+  if (selectionChanged) {
+    const int index = SelectedIndex(combo);
+    if (index >= 0 &&
+        SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) < kSizeTextChars) {
+      SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+      n = ParseLeadingInt(text);
+    }
+  }
+  if (n <= 0) {
+    GetWindowTextW(combo, text, kSizeTextChars);
+    n = ParseLeadingInt(text);
+  }
+  if (n <= 0) n = g_settings.textSizePt;
+  return n;
+}
+
+void OnAddTextCommand(HWND window, WPARAM wParam, HWND control) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  bool changed = false;
+  if (id == IDCANCEL) {
+    DestroyWindow(window);
+    return;
+  }
+  if (id == kAddTextEditId && code == EN_CHANGE) {
+    ReadTextDropText();
+    changed = true;
+  } else if (id == kAddTextSizeComboId && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)) {
+    g_settings.textSizePt = std::clamp(SizeFromCombo(control, code == CBN_SELCHANGE), 4, 96);
+    changed = true;
+  } else if (id == kAddTextFontComboId && code == CBN_SELCHANGE) {
+    const int index = SelectedIndex(control);
+    if (index >= 0) g_settings.textFontIndex = index > kTextDropFontCount - 1 ? 0 : index;
+    changed = true;
+  } else if (id == kAddTextColorComboId && code == CBN_SELCHANGE) {
+    const int index = SelectedIndex(control);
+    if (index >= 0) g_settings.textColorIndex = index > kTextColorCount - 1 ? 0 : index;
+    changed = true;
+  }
+  if (changed && g_textDropPreview.shown) RepaintFrame(false);
+}
+
+void OnAddTextDestroy(HWND window) {
+  RECT rect;
+  if (GetWindowRect(window, &rect) && rect.left > -10000 && rect.left < 100000 &&
+      rect.top > -10000 && rect.top < 100000) {
+    g_settings.textDialogX = rect.left;
+    g_settings.textDialogY = rect.top;
+  }
+  AddTextDialogState& s = g_addTextDialog;
+  if (s.font) DeleteObject(s.font);
+  const bool registered = s.classRegistered;
+  s = AddTextDialogState();
+  s.classRegistered = registered;
+  g_textDropPreview.shown = false;
+  InvalidateStampPanel();
+  RepaintFrame(false);
+}
+
+}  // namespace
+
+int ParseLeadingInt(const wchar_t* text) {
+  int n = 0;
+  for (const wchar_t* p = text; p && *p >= L'0' && *p <= L'9'; ++p) {
+    n = n * 10 + (*p - L'0');
+    if (n > 100000) return 100000;
+  }
+  return n;
+}
+
+bool IsSavedToolPositionUsable(int x, int y, const RECT& mainRect) {
+  return x >= 0 && y >= 0 && x > mainRect.left - 8000 && y > mainRect.top - 8000;
+}
+
+void UpdateOpacityLabel() {
+  if (!g_markupPalette.opacityLabel) return;
+  wchar_t text[16];
+  std::swprintf(text, 16, L"%d%%", g_settings.highlightOpacity);
+  SetWindowTextW(g_markupPalette.opacityLabel, text);
+}
+
+void ShowMarkupPalette() {
+  MarkupPaletteState& s = g_markupPalette;
+  if (s.window) {
+    SetForegroundWindow(s.window);
+    return;
+  }
+  if (g_settings.highlightColorIndex < 0 || g_settings.highlightColorIndex >= kMarkupColorCount)
+    g_settings.highlightColorIndex = 0;
+  if (g_settings.strikeColorIndex < 0 || g_settings.strikeColorIndex >= kMarkupColorCount)
+    g_settings.strikeColorIndex = 0;
+  g_settings.highlightOpacity = std::clamp(g_settings.highlightOpacity, 20, 100);
+  if (!RegisterToolClass(kMarkupPaletteClass, MarkupPaletteWndProc, s.classRegistered)) return;
+  const SIZE size = OuterSize(392, 230);
+  const RECT m = MainRect();
+  int x = m.left + 60, y = m.top + 100;
+  if (IsSavedToolPositionUsable(g_settings.markupPaletteX, g_settings.markupPaletteY, m)) {
+    x = g_settings.markupPaletteX;
+    y = g_settings.markupPaletteY;
+  }
+  HWND window = CreateWindowExW(0, kMarkupPaletteClass, L"Mark Up", kToolStyle, x, y, size.cx,
+                                size.cy, g_app.mainWindow, nullptr, MainInstance(), nullptr);
+  if (!window) return;
+  s.window = window;
+  s.font = CreateMessageFont();
+  const ControlSpec controls[] = {
+      {L"STATIC", L"Highlight color:", -1, 0, 12, 15, 132, 18},
+      {L"ComboBox", nullptr, kHighlightColorComboId, WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
+       144, 12, 188, 220},
+      {L"STATIC", L"Strikethrough color:", -1, 0, 12, 47, 132, 18},
+      {L"ComboBox", nullptr, kStrikeColorComboId, WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 144,
+       44, 188, 220},
+      {L"STATIC", L"Highlight opacity:", -1, 0, 12, 79, 132, 18},
+      {TRACKBAR_CLASSW, nullptr, kOpacityTrackbarId, WS_TABSTOP | TBS_AUTOTICKS, 144, 76, 184, 28},
+      {L"STATIC", nullptr, -1, 0, 334, 79, 46, 18},
+      {L"STATIC", kHowTo, -1, 0, 12, 116, 368, 102},
+  };
+  HWND made[std::size(controls)] = {};
+  for (size_t i = 0; i < std::size(controls); ++i)
+    made[i] = AddControl(window, s.font, controls[i]);
+  s.highlightCombo = made[1];
+  s.strikeCombo = made[3];
+  s.opacityTrackbar = made[5];
+  s.opacityLabel = made[6];
+  for (HWND combo : {s.highlightCombo, s.strikeCombo}) {
+    if (!combo) continue;
+    for (int i = 0; i < kMarkupColorCount; ++i)
+      AddComboItem(combo, g_settings.markupColors[i].name);
+  }
+  SendMessageW(s.highlightCombo, CB_SETCURSEL, g_settings.highlightColorIndex, 0);
+  SendMessageW(s.strikeCombo, CB_SETCURSEL, g_settings.strikeColorIndex, 0);
+  SendMessageW(s.opacityTrackbar, TBM_SETRANGE, TRUE, MAKELPARAM(20, 100));
+  SendMessageW(s.opacityTrackbar, TBM_SETTICFREQ, 10, 0);
+  SendMessageW(s.opacityTrackbar, TBM_SETPOS, TRUE, g_settings.highlightOpacity);
+  UpdateOpacityLabel();
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  InvalidateStampPanel();
+}
+
+void ToggleMarkupPalette() {
+  if (g_markupPalette.window)
+    DestroyWindow(g_markupPalette.window);
+  else
+    ShowMarkupPalette();
+  InvalidateStampPanel();
+}
+
+LRESULT CALLBACK MarkupPaletteWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnPaletteCommand(window, wParam, reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_HSCROLL:
+      OnPaletteScroll(wParam, reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      OnPaletteDestroy(window);
+      return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void ReadTextDropText() {
+  HWND edit = g_addTextDialog.textEdit;
+  if (!edit) return;
+  const int length = GetWindowTextLengthW(edit);
+  std::wstring text(static_cast<size_t>(std::max(length, 0)) + 1, L'\0');
+  const int got = GetWindowTextW(edit, text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(got, 0)));
+  g_pendingTextDropText = text;
+}
+
+void ShowAddTextDialog() {
+  AddTextDialogState& s = g_addTextDialog;
+  if (s.window) {
+    SetForegroundWindow(s.window);
+    return;
+  }
+  g_textDropPreview.extraQuarterTurns = 0;
+  if (g_settings.textFontIndex < 0 || g_settings.textFontIndex >= kTextDropFontCount)
+    g_settings.textFontIndex = 0;
+  if (g_settings.textColorIndex < 0 || g_settings.textColorIndex >= kTextColorCount)
+    g_settings.textColorIndex = 0;
+  if (!RegisterToolClass(kAddTextDialogClass, AddTextDlgWndProc, s.classRegistered)) return;
+  const SIZE size = OuterSize(480, 84);
+  const RECT m = MainRect();
+  int x = m.left + 40, y = m.top + 80;
+  if (IsSavedToolPositionUsable(g_settings.textDialogX, g_settings.textDialogY, m)) {
+    x = g_settings.textDialogX;
+    y = g_settings.textDialogY;
+  }
+  x = std::min(std::max(x, static_cast<int>(m.left) + 16),
+               std::max(static_cast<int>(m.right) - static_cast<int>(size.cx) - 16,
+                        static_cast<int>(m.left) + 16));
+  y = std::min(std::max(y, static_cast<int>(m.top) + 16),
+               std::max(static_cast<int>(m.bottom) - static_cast<int>(size.cy) - 16,
+                        static_cast<int>(m.top) + 16));
+  HWND window = CreateWindowExW(0, kAddTextDialogClass, L"Add Text", kToolStyle, x, y, size.cx,
+                                size.cy, g_app.mainWindow, nullptr, MainInstance(), nullptr);
+  if (!window) return;
+  s.window = window;
+  s.font = CreateMessageFont();
+  const ControlSpec controls[] = {
+      {L"STATIC", L"Text:", -1, 0, 12, 14, 36, 18},
+      {L"EDIT", nullptr, kAddTextEditId, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 50, 12, 418, 22},
+      {L"STATIC", L"Font:", -1, 0, 12, 50, 36, 18},
+      {L"ComboBox", nullptr, kAddTextFontComboId, WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 50,
+       46, 120, 200},
+      {L"STATIC", L"Size:", -1, 0, 184, 50, 36, 18},
+      {L"ComboBox", nullptr, kAddTextSizeComboId, WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN, 222, 46,
+       64, 220},
+      {L"STATIC", L"Color:", -1, 0, 300, 50, 40, 18},
+      {L"ComboBox", nullptr, kAddTextColorComboId, WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 344,
+       46, 124, 200},
+  };
+  HWND made[std::size(controls)] = {};
+  for (size_t i = 0; i < std::size(controls); ++i)
+    made[i] = AddControl(window, s.font, controls[i]);
+  s.textEdit = made[1];
+  s.fontCombo = made[3];
+  s.sizeCombo = made[5];
+  s.colorCombo = made[7];
+  if (s.textEdit) SendMessageW(s.textEdit, EM_LIMITTEXT, 256, 0);
+  for (const wchar_t* name : kTextDropFontNames) AddComboItem(s.fontCombo, name);
+  SendMessageW(s.fontCombo, CB_SETCURSEL, g_settings.textFontIndex, 0);
+  wchar_t number[16];
+  for (int size : kTextDropSizes) {
+    std::swprintf(number, 16, L"%d", size);
+    AddComboItem(s.sizeCombo, number);
+  }
+  std::swprintf(number, 16, L"%d", g_settings.textSizePt);
+  if (s.sizeCombo) SetWindowTextW(s.sizeCombo, number);
+  for (int i = 0; i < kTextColorCount; ++i)
+    AddComboItem(s.colorCombo, g_settings.textColors[i].name);
+  SendMessageW(s.colorCombo, CB_SETCURSEL, g_settings.textColorIndex, 0);
+  ReadTextDropText();
+  ShowWindow(window, SW_SHOW);
+  RECT shown;
+  GetWindowRect(window, &shown);
+  const POINT centre = {(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2};
+  if (!MonitorFromPoint(centre, MONITOR_DEFAULTTONULL)) {
+    const RECT now = MainRect();
+    SetWindowPos(window, nullptr, now.left + 40, now.top + 80, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetForegroundWindow(window);
+  if (s.textEdit) SetFocus(s.textEdit);
+}
+
+LRESULT CALLBACK AddTextDlgWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnAddTextCommand(window, wParam, reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      OnAddTextDestroy(window);
+      return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool HandleToolWindowMessage(MSG* msg) {
+  if (g_addTextDialog.window && IsDialogMessageW(g_addTextDialog.window, msg)) return true;
+  if (g_markupPalette.window && IsDialogMessageW(g_markupPalette.window, msg)) return true;
+  return false;
+}
+
+bool CloseToolWindowOnEscape() {
+  if (g_addTextDialog.window) {
+    DestroyWindow(g_addTextDialog.window);
+    return true;
+  }
+  if (g_markupPalette.window) {
+    DestroyWindow(g_markupPalette.window);
+    return true;
+  }
+  return false;
+}

@@ -220,24 +220,6 @@ ViewerPlacement ComputeViewerPlacement(int n, const RECT* mainRect, const RECT& 
   return p;
 }
 
-bool OpenInSeparateViewer(const wchar_t* path) {
-  if (!path || !*path) return false;
-  std::wstring exe = OwnExecutablePath();
-  if (exe.empty()) return false;
-  std::wstring line = L"\"" + exe + L"\" --viewer \"" + path + L"\"";
-  std::vector<wchar_t> buffer(line.begin(), line.end());
-  buffer.push_back(L'\0');
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
-    return false;
-  ScopedHandle thread(process.hThread);
-  ScopedHandle child(process.hProcess);
-  return true;
-}
-
 static bool IsViewerFrame(HWND window) {
   wchar_t name[64];
   if (!GetClassNameW(window, name, 64)) return false;

@@ -20,6 +20,8 @@
 #include "document/page_rotations.h"
 #include "document/save_document.h"
 #include "settings/settings.h"
+#include "shell/user_guide.h"
+#include "update/update_check.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
@@ -154,6 +156,14 @@ static HMENU BuildModeMenu() {
   return mode;
 }
 
+// Shortcuts, PDF Security Info and About have no window in this build.
+static HMENU BuildHelpMenu() {
+  HMENU help = CreatePopupMenu();
+  Append(help, IDM_HELP_USER_GUIDE);
+  Append(help, IDM_HELP_CHECK_UPDATES);
+  return help;
+}
+
 void BuildMenuBar(HWND frame) {
   HMENU bar = CreateMenu();
   HMENU file = CreatePopupMenu();
@@ -162,6 +172,7 @@ void BuildMenuBar(HWND frame) {
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildEditMenu()), L"&Edit");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildViewMenu()), L"&View");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildModeMenu()), L"&Mode");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildHelpMenu()), L"&Help");
   SetMenu(frame, bar);
 }
 
@@ -355,6 +366,12 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_MODE_TWO_DOCUMENTS:
       SetViewMode(ViewTwoDocuments);
+      break;
+    case IDM_HELP_CHECK_UPDATES:
+      StartUpdateCheck(frame, true);
+      break;
+    case IDM_HELP_USER_GUIDE:
+      OpenUserGuide();
       break;
   }
 }

@@ -13,6 +13,8 @@
 #include "document/open_document.h"
 #include "document/path_keys.h"
 #include "settings/settings.h"
+#include "shell/default_viewer.h"
+#include "shell/desktop_shortcut.h"
 
 const wchar_t kSingleInstanceMutexName[] = L"Local\\Brimvale.brimvale.primary";
 
@@ -251,6 +253,10 @@ int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     path.clear();
   }
 
+  // The set-as-default flow's marker coming back: report and end, in either
+  // role and whether or not a main instance runs.
+  if (HandleDefaultViewerReturn(path)) return 0;
+
   if (!g_readOnlyViewer) {
     ScopedHandle mutex(CreateMutexW(nullptr, TRUE, kSingleInstanceMutexName));
     if (mutex.valid() && GetLastError() == ERROR_ALREADY_EXISTS && HandOffToFirstInstance(path))
@@ -285,5 +291,6 @@ int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     if (g_app.leftPanelWidth < 150) g_app.leftPanelWidth = 150;
     RelayoutMainWindow();
   }
+  AskDesktopShortcutQuestionOnce(frame);
   return RunMessageLoop(frame, accelerators);
 }

@@ -32,6 +32,8 @@ constexpr CommandEntry kCommands[] = {
     {IDM_MODE_BOOK, L"&Book", L"F6", false, false},
     {IDM_MODE_INDEPENDENT_PAGES, L"&Independent Pages", L"F7", false, false},
     {IDM_MODE_TWO_DOCUMENTS, L"&Two Documents", L"F8", false, false},
+    {IDM_HELP_CHECK_UPDATES, L"Check for &Updates...", nullptr, false, false},
+    {IDM_HELP_USER_GUIDE, L"&User Guide", nullptr, false, false},
     {IDM_VIEW_ANNOTATION_PANEL, L"Anno&tation Panel", L"F4", kRefused, kGrayed},
     {IDM_FILE_SAVE, L"&Save", L"Ctrl+S", kRefused, kGrayed},
     {IDM_FILE_SAVE_AS, L"Save &As...", L"Ctrl+Shift+S", kRefused, kGrayed},

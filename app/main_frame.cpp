@@ -43,6 +43,8 @@
 #include "print/print_job.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "update/update_check.h"
+#include "update/update_text.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
 #include "view/nav_tree.h"
@@ -104,11 +106,20 @@ LRESULT CALLBACK ZoomSliderSubclassProc(HWND window, UINT message, WPARAM wParam
 }
 
 // The slider's scroll messages go to its parent, the status bar; they are
-// passed on to the frame.
+// passed on to the frame. Part 3 is the update notice.
 LRESULT CALLBACK StatusBarSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR, DWORD_PTR frame) {
-  if (message == WM_HSCROLL)
-    return SendMessageW(reinterpret_cast<HWND>(frame), message, wParam, lParam);
+  switch (message) {
+    case WM_HSCROLL:
+      return SendMessageW(reinterpret_cast<HWND>(frame), message, wParam, lParam);
+    case WM_SETCURSOR:
+      if (OnStatusBarSetCursor(window)) return TRUE;
+      break;
+    case WM_LBUTTONUP:
+      OnStatusBarClick(window, reinterpret_cast<HWND>(frame),
+                       POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      break;
+  }
   return DefSubclassProc(window, message, wParam, lParam);
 }
 
@@ -127,6 +138,7 @@ void CreateStatusBar(HWND frame, HINSTANCE instance) {
   EnableWindow(g_app.zoomSlider, FALSE);
   SetWindowSubclass(g_app.zoomSlider, ZoomSliderSubclassProc, 1,
                     reinterpret_cast<DWORD_PTR>(frame));
+  UpdateStatusBarVersion();
 }
 
 void FrameUpdateWindowTitle();
@@ -187,6 +199,9 @@ LRESULT OnCreate(HWND frame) {
   ChangeWindowMessageFilterEx(frame, kCopyGlobalData, MSGFLT_ALLOW, nullptr);
   BuildMenuBar(frame);
   UpdateMenuStates();
+  if (IsAutomaticUpdateCheckDue(g_settings.checkUpdatesAutomatically,
+                                g_settings.lastUpdateCheckDate, GetTodayYmd()))
+    StartUpdateCheck(frame, false);
   return 0;
 }
 
@@ -523,6 +538,7 @@ void FrameUpdateStatusBar() {
     int parts[4] = {88, 238, w - 220 > 318 ? w - 220 : 318, -1};
     SendMessageW(g_app.statusBar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
   }
+  UpdateStatusBarVersion();
   const PaneState& active = g_app.panes[g_app.activePane];
   wchar_t text[96];
   swprintf(text, 96, L"  Zoom: %d%%", static_cast<int>(active.zoom * 100.0f + 0.5f));
@@ -694,6 +710,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     }
     case WM_MOUSELEAVE:
       HideMarkupNoteTooltip();
+      return 0;
+    case WM_APP_UPDATE_RESULT:
+      HandleUpdateResult(window, reinterpret_cast<UpdateCheckResult*>(lParam));
       return 0;
     case WM_APP_MODAL_LOOP_ENDED:
       RunQueuedWork(window);

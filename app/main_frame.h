@@ -6,8 +6,10 @@
 
 #include <windows.h>
 
+#include "update/update_check.h"
+
 constexpr UINT WM_APP_PRINT_DONE = WM_APP + 2;
-constexpr UINT WM_APP_UPDATE_RESULT = WM_APP + 100;
+// WM_APP_UPDATE_RESULT (WM_APP + 100) comes from update/update_check.h.
 
 extern const wchar_t kMainFrameClass[];    // "BrimvaleWnd"
 extern const wchar_t kViewerFrameClass[];  // "BrimvaleViewerWnd"

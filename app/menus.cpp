@@ -29,6 +29,8 @@
 #include "document/save_document.h"
 #include "print/print_job.h"
 #include "settings/settings.h"
+#include "shell/user_guide.h"
+#include "update/update_check.h"
 #include "view/find_bar.h"
 #include "view/links_history.h"
 #include "view/nav_tree.h"
@@ -175,6 +177,14 @@ static HMENU BuildModeMenu() {
   return mode;
 }
 
+// Shortcuts, PDF Security Info and About have no window in this build.
+static HMENU BuildHelpMenu() {
+  HMENU help = CreatePopupMenu();
+  Append(help, IDM_HELP_USER_GUIDE);
+  Append(help, IDM_HELP_CHECK_UPDATES);
+  return help;
+}
+
 void BuildMenuBar(HWND frame) {
   HMENU bar = CreateMenu();
   HMENU file = CreatePopupMenu();
@@ -183,6 +193,7 @@ void BuildMenuBar(HWND frame) {
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildEditMenu()), L"&Edit");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildViewMenu()), L"&View");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildModeMenu()), L"&Mode");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildHelpMenu()), L"&Help");
   SetMenu(frame, bar);
 }
 
@@ -428,6 +439,12 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_MODE_TWO_DOCUMENTS:
       SetViewMode(ViewTwoDocuments);
+      break;
+    case IDM_HELP_CHECK_UPDATES:
+      StartUpdateCheck(frame, true);
+      break;
+    case IDM_HELP_USER_GUIDE:
+      OpenUserGuide();
       break;
   }
 }

@@ -15,6 +15,8 @@
 #include "document/path_keys.h"
 #include "print/print_child.h"
 #include "settings/settings.h"
+#include "shell/default_viewer.h"
+#include "shell/desktop_shortcut.h"
 
 const wchar_t kSingleInstanceMutexName[] = L"Local\\Brimvale.brimvale.primary";
 
@@ -222,24 +224,6 @@ ViewerPlacement ComputeViewerPlacement(int n, const RECT* mainRect, const RECT& 
   return p;
 }
 
-bool OpenInSeparateViewer(const wchar_t* path) {
-  if (!path || !*path) return false;
-  std::wstring exe = OwnExecutablePath();
-  if (exe.empty()) return false;
-  std::wstring line = L"\"" + exe + L"\" --viewer \"" + path + L"\"";
-  std::vector<wchar_t> buffer(line.begin(), line.end());
-  buffer.push_back(L'\0');
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
-    return false;
-  ScopedHandle thread(process.hThread);
-  ScopedHandle child(process.hProcess);
-  return true;
-}
-
 static bool IsViewerFrame(HWND window) {
   wchar_t name[64];
   if (!GetClassNameW(window, name, 64)) return false;
@@ -270,6 +254,10 @@ int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
                    MB_ICONERROR | MB_OK);
     path.clear();
   }
+
+  // The set-as-default flow's marker coming back: report and end, in either
+  // role and whether or not a main instance runs.
+  if (HandleDefaultViewerReturn(path)) return 0;
 
   if (!g_readOnlyViewer) {
     ScopedHandle mutex(CreateMutexW(nullptr, TRUE, kSingleInstanceMutexName));
@@ -305,5 +293,6 @@ int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     if (g_app.leftPanelWidth < 150) g_app.leftPanelWidth = 150;
     RelayoutMainWindow();
   }
+  AskDesktopShortcutQuestionOnce(frame);
   return RunMessageLoop(frame, accelerators);
 }

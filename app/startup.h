@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/viewer_process.h"
+
 // The hand-off tag: "KWO1" read as a big-endian number.
 constexpr ULONG_PTR kHandOffTag = 0x4B574F31;
 
@@ -52,8 +54,6 @@ struct ViewerPlacement {
 ViewerPlacement ComputeViewerPlacement(int n, const RECT* mainRect, const RECT& workArea,
                                        int captionHeight);
 
-// Starts a viewer process for path; false when it could not be started.
-bool OpenInSeparateViewer(const wchar_t* path);
 BOOL CALLBACK CountViewerWindowsEnumProc(HWND window, LPARAM counter);
 BOOL CALLBACK CloseViewerWindowsEnumProc(HWND window, LPARAM);
 

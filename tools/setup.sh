@@ -15,7 +15,7 @@ brimvale_prefix_stamp_name=.brimvale-prefix-1
 brimvale_dll_overrides="mscoree,mshtml=;winemenubuilder.exe=d"
 
 brimvale_packages=(cmake make mingw-w64 wine wine64 xvfb xauth wabt nodejs npm
-  mupdf-tools fonts-liberation fonts-wine googletest git libboost1.81-dev)
+  mupdf-tools fonts-liberation fonts-wine googletest git libboost1.81-dev python3 openssl)
 
 brimvale_say() { printf '%s\n' "setup: $*" >&2; }
 

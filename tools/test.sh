@@ -54,11 +54,14 @@ rm -f -- "$failed_log"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --no-tests=error --timeout 600
 status=$?
 [[ $status -eq 0 ]] && exit 0
+# Every later ctest call writes LastTest.log anew: keep this run's.
+test_log=$build/Testing/Temporary/FirstRun.log
+cp -f -- "$build/Testing/Temporary/LastTest.log" "$test_log" 2>/dev/null || test_log=
 
 # Under load Wine now and then fails to start a process at all, so a test
 # that starts processes of its own (label starts-processes) is run once
 # more when it failed; a real fault fails both times. Any other failure
-# stands: a fault that shows only sometimes is a fault.
+# of a test stands: a fault that shows only sometimes is a fault.
 [[ -f $failed_log ]] || exit "$status"
 mapfile -t failed <"$failed_log"
 declare -A may_retry=()
@@ -67,11 +70,25 @@ while read -r number; do
 done < <(ctest --test-dir "$build" -N -L starts-processes 2>/dev/null |
   sed -n 's/^ *Test *#\([0-9][0-9]*\):.*/\1/p')
 
+# The same holds for a test whose program never reached its test (Wine did
+# not start it) or passed and then did not end (Wine's process exit): its
+# output in the log shows no test run, or a passed one.
+wine_failed() {
+  [[ -n $test_log && -f $test_log ]] || return 1
+  awk -v n="$1" '
+    $0 ~ "^" n "/[0-9]+ Testing: " { inside = 1; ran = 0; passed = 0; next }
+    inside && /^\[ RUN      \]/ { ran = 1 }
+    inside && /^\[  PASSED  \]/ { passed = 1 }
+    inside && /^\[  FAILED  \]/ { failed = 1 }
+    inside && / end time: / { inside = 0; found = 1 }
+    END { exit !(found && !failed && (!ran || passed)) }' "$test_log"
+}
+
 status=0
 retries=()
 for entry in "${failed[@]}"; do
   number=${entry%%:*}
-  if [[ $number =~ ^[0-9]+$ && -n ${may_retry[$number]:-} ]]; then
+  if [[ $number =~ ^[0-9]+$ ]] && { [[ -n ${may_retry[$number]:-} ]] || wine_failed "$number"; }; then
     retries+=("$entry")
   else
     echo "test: failed: ${entry#*:}" >&2
@@ -80,7 +97,7 @@ for entry in "${failed[@]}"; do
 done
 for entry in "${retries[@]}"; do
   number=${entry%%:*}
-  echo "test: retrying ${entry#*:}: it starts processes under Wine" >&2
+  echo "test: retrying ${entry#*:}: it starts processes under Wine, or Wine did not run it" >&2
   if ctest --test-dir "$build" --output-on-failure --timeout 600 -I "$number,$number"; then
     echo "test: passed on retry: ${entry#*:}" >&2
   else

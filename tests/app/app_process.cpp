@@ -150,10 +150,21 @@ void RemoveTree(const std::wstring& folder) {
 }
 }  // namespace
 
-ScopedFreshDataFolder::ScopedFreshDataFolder() : folder_(DataFolder()) {
+ScopedFreshDataFolder::ScopedFreshDataFolder(bool welcomeAsked) : folder_(DataFolder()) {
   if (folder_.empty()) return;
   saved_ = folder_ + L".saved-by-test-" + std::to_wstring(GetCurrentProcessId());
   if (!MoveFileW(folder_.c_str(), saved_.c_str())) saved_.clear();
+  if (!welcomeAsked) return;
+  CreateDirectoryW(folder_.c_str(), nullptr);
+  HANDLE file = CreateFileW(SettingsFile().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  const unsigned char bom[2] = {0xFF, 0xFE};
+  DWORD written = 0;
+  WriteFile(file, bom, 2, &written, nullptr);
+  CloseHandle(file);
+  WritePrivateProfileStringW(L"Onboarding", L"DesktopShortcutPromptShown", L"1",
+                             SettingsFile().c_str());
 }
 
 ScopedFreshDataFolder::~ScopedFreshDataFolder() {

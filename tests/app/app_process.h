@@ -53,9 +53,13 @@ Capture CaptureClient(HWND window);
 
 // Moves the program's per-user data folder aside for the life of the
 // object, so the program starts with default settings, and puts it back.
+// Unless welcomeAsked is false, the new folder's settings file says that the
+// one-time desktop-shortcut question was asked, so no start asks it.
 class ScopedFreshDataFolder {
  public:
-  ScopedFreshDataFolder();
+  explicit ScopedFreshDataFolder(bool welcomeAsked = true);
+  // The settings file the program reads.
+  std::wstring SettingsFile() const { return folder_ + L"\\brimvale.ini"; }
   ~ScopedFreshDataFolder();
   ScopedFreshDataFolder(const ScopedFreshDataFolder&) = delete;
   ScopedFreshDataFolder& operator=(const ScopedFreshDataFolder&) = delete;

@@ -1,6 +1,8 @@
 #include "view/pane_view.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <cwchar>
 #include <utility>
@@ -166,42 +168,80 @@ void ShowBookSpread() {
 }  // namespace
 
 void RenderPanePage(int pane) {
-  ReleasePaneBitmap(pane);
   PaneState& state = g_app.panes[pane];
-  if (!state.pdfPage) return;
+  if (!state.pdfPage) {
+    ReleasePaneBitmap(pane);
+    return;
+  }
   double pageWidth = 0;
   double pageHeight = 0;
   GetDisplayedPageSize(pane, &pageWidth, &pageHeight);
   const int width = ScaledLength(state.zoom, pageWidth);
   const int height = ScaledLength(state.zoom, pageHeight);
-  if (width == 0 || height == 0) return;
+  if (width == 0 || height == 0) {
+    ReleasePaneBitmap(pane);
+    return;
+  }
 
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  // The engine draws into a bitmap in its own memory, which costs no copy
+  // in or out around the fill and the render; its rows are then copied
+  // once into the pane's DIB section.
+  ScopedBitmap target(FPDFBitmap_Create(width, height, 0));
+  void* rendered = target ? FPDFBitmap_GetBuffer(target.get()) : nullptr;
+  const int renderedStride = target ? FPDFBitmap_GetStride(target.get()) : 0;
+  if (!rendered || renderedStride < width * 4) {
+    ReleasePaneBitmap(pane);
+    return;
+  }
+  FPDFBitmap_FillRect(target.get(), 0, 0, width, height, 0xFFFFFFFF);
+  // The page's own /Rotate is applied by the engine.
+  const int rotation = ((GetPendingPageRotation(pane) + state.viewRotation) % 4 + 4) % 4;
+  FPDF_RenderPageBitmap(target.get(), state.pdfPage, 0, 0, width, height, rotation,
+                        FPDF_ANNOT | FPDF_LCD_TEXT);
+  // The engine's memory may have moved during the render.
+  rendered = FPDFBitmap_GetBuffer(target.get());
+  if (!rendered) {
+    ReleasePaneBitmap(pane);
+    return;
+  }
+
+  // A bitmap of the same size is drawn over again: its memory is already
+  // the process's, where a new one costs a first write into fresh pages.
   void* pixels = nullptr;
-  ScopedGdiObject dib;
-  {
-    ScopedWindowDC screen;
-    dib.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+  DIBSECTION section = {};
+  if (state.bitmap && state.bitmapWidth == width && state.bitmapHeight == height &&
+      GetObjectW(state.bitmap, sizeof(section), &section) == sizeof(section) &&
+      section.dsBm.bmBits) {
+    GdiFlush();
+    pixels = section.dsBm.bmBits;
+  } else {
+    ReleasePaneBitmap(pane);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ScopedGdiObject dib;
+    {
+      ScopedWindowDC screen;
+      dib.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    }
+    if (!dib || !pixels) return;
+    state.bitmap = static_cast<HBITMAP>(dib.release());
+    state.bitmapWidth = width;
+    state.bitmapHeight = height;
   }
-  if (!dib || !pixels) return;
-  {
-    ScopedBitmap target(FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRx, pixels, width * 4));
-    if (!target) return;
-    FPDFBitmap_FillRect(target.get(), 0, 0, width, height, 0xFFFFFFFF);
-    // The page's own /Rotate is applied by the engine.
-    const int rotation = ((GetPendingPageRotation(pane) + state.viewRotation) % 4 + 4) % 4;
-    FPDF_RenderPageBitmap(target.get(), state.pdfPage, 0, 0, width, height, rotation,
-                          FPDF_ANNOT | FPDF_LCD_TEXT);
+  const size_t row = static_cast<size_t>(width) * 4;
+  const uint8_t* from = static_cast<const uint8_t*>(rendered);
+  uint8_t* to = static_cast<uint8_t*>(pixels);
+  if (static_cast<size_t>(renderedStride) == row) {
+    std::memcpy(to, from, row * static_cast<size_t>(height));
+  } else {
+    for (int y = 0; y < height; ++y)
+      std::memcpy(to + row * y, from + static_cast<size_t>(renderedStride) * y, row);
   }
-  state.bitmap = static_cast<HBITMAP>(dib.release());
-  state.bitmapWidth = width;
-  state.bitmapHeight = height;
 }
 
 void PaintPane(HDC dc, int pane, const RECT& rect) {

@@ -167,6 +167,40 @@ TEST_F(AppStateTest, PendingQuarterTurnOnAPageWithOwnRotateRendersUpsideDown) {
   EXPECT_EQ(CountDifferences(actual, EngineRendering(page.get(), 306, 396, 2)), 0u);
 }
 
+TEST_F(AppStateTest, ARenderOverTheLastBitmapShowsOnlyTheNewPage) {
+  // Two pages of one size whose texts differ: the second page is drawn into
+  // the first page's bitmap, then sizes change and come back.
+  PutInSharedSlot(LoadFixture(fixtures::NumberedPagesPdf(2)));
+  struct Step {
+    int page;
+    float zoom;
+    int width;
+    int height;
+  };
+  HBITMAP previous = nullptr;
+  for (const Step& step : {Step{0, 0.5f, 306, 396}, Step{1, 0.5f, 306, 396},
+                           Step{1, 0.3f, 183, 237}, Step{0, 0.5f, 306, 396}}) {
+    SCOPED_TRACE(testing::Message() << "page " << step.page << " zoom " << step.zoom);
+    LoadPanePage(0, step.page);
+    ASSERT_NE(g_app.panes[0].pdfPage, nullptr);
+    g_app.panes[0].zoom = step.zoom;
+    const bool sameSize = g_app.panes[0].bitmap && g_app.panes[0].bitmapWidth == step.width &&
+                          g_app.panes[0].bitmapHeight == step.height;
+    RenderPanePage(0);
+    ASSERT_NE(g_app.panes[0].bitmap, nullptr);
+    if (sameSize) {
+      EXPECT_EQ(g_app.panes[0].bitmap, previous);
+    }
+    previous = g_app.panes[0].bitmap;
+    EXPECT_EQ(g_app.panes[0].bitmapWidth, step.width);
+    EXPECT_EQ(g_app.panes[0].bitmapHeight, step.height);
+    const std::vector<uint8_t> expected =
+        EngineRendering(g_app.panes[0].pdfPage, step.width, step.height, 0);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(CountDifferences(PaneBitmapBytes(0), expected), 0u);
+  }
+}
+
 TEST_F(AppStateTest, RenderWithoutALoadedPageLeavesNoBitmap) {
   PutInSharedSlot(CreateBlankDocument(1));
   LoadPanePage(0, 0);

@@ -27,6 +27,55 @@ BookModeSavedView g_bookModeSavedView;
 
 namespace {
 
+// A pane's DIB section is made this much larger than its first page each
+// way (unless that passes kMaxRoomyBitmapBytes), so that a zoom step in
+// draws into it again; a page that needs less than 1 / kMaxBitmapWaste of
+// it gets a new one.
+constexpr int kBitmapRoomPercent = 125;
+constexpr size_t kMaxRoomyBitmapBytes = size_t{64} << 20;
+constexpr int64_t kMaxBitmapWaste = 3;
+
+// True when the DIB section (32-bit, top-down: the pane's bitmaps are made
+// so) holds a width x height page without wasting most of itself.
+bool BitmapRoomFits(const DIBSECTION& section, int width, int height) {
+  const BITMAP& dib = section.dsBm;
+  if (dib.bmBitsPixel != 32 || dib.bmWidth < width || dib.bmHeight < height) return false;
+  return int64_t{dib.bmWidth} * dib.bmHeight <= kMaxBitmapWaste * int64_t{width} * height;
+}
+
+// Makes pane's DIB section for a width x height page, with room, and fills
+// section from it; false when it cannot be made.
+bool NewPaneBitmap(int pane, int width, int height, DIBSECTION& section) {
+  PaneState& state = g_app.panes[pane];
+  int roomWidth = static_cast<int>(int64_t{width} * kBitmapRoomPercent / 100);
+  int roomHeight = static_cast<int>(int64_t{height} * kBitmapRoomPercent / 100);
+  if (uint64_t{4} * static_cast<uint64_t>(roomWidth) * static_cast<uint64_t>(roomHeight) >
+      kMaxRoomyBitmapBytes) {
+    roomWidth = width;
+    roomHeight = height;
+  }
+  for (const bool room : {true, false}) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = room ? roomWidth : width;
+    info.bmiHeader.biHeight = -(room ? roomHeight : height);  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    ScopedGdiObject dib;
+    {
+      ScopedWindowDC screen;
+      dib.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    }
+    if (!dib || !pixels) continue;
+    if (GetObjectW(dib.get(), sizeof(section), &section) != sizeof(section)) continue;
+    state.bitmap = static_cast<HBITMAP>(dib.release());
+    return true;
+  }
+  return false;
+}
+
 constexpr COLORREF kPaneBackground = RGB(70, 70, 70);
 constexpr COLORREF kPageShadow = RGB(30, 30, 30);
 constexpr int kShadowOffset = 4;
@@ -205,42 +254,30 @@ void RenderPanePage(int pane) {
     return;
   }
 
-  // A bitmap of the same size is drawn over again: its memory is already
-  // the process's, where a new one costs a first write into fresh pages.
-  void* pixels = nullptr;
+  // A DIB section that holds the new size is drawn over again: its memory
+  // is already the process's, where a new one costs a first write into
+  // fresh pages. A new one has room for the next zoom step in.
   DIBSECTION section = {};
-  if (state.bitmap && state.bitmapWidth == width && state.bitmapHeight == height &&
-      GetObjectW(state.bitmap, sizeof(section), &section) == sizeof(section) &&
-      section.dsBm.bmBits) {
+  const bool reuse = state.bitmap &&
+                     GetObjectW(state.bitmap, sizeof(section), &section) == sizeof(section) &&
+                     section.dsBm.bmBits && BitmapRoomFits(section, width, height);
+  if (reuse) {
     GdiFlush();
-    pixels = section.dsBm.bmBits;
   } else {
     ReleasePaneBitmap(pane);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    ScopedGdiObject dib;
-    {
-      ScopedWindowDC screen;
-      dib.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-    }
-    if (!dib || !pixels) return;
-    state.bitmap = static_cast<HBITMAP>(dib.release());
-    state.bitmapWidth = width;
-    state.bitmapHeight = height;
+    if (!NewPaneBitmap(pane, width, height, section)) return;
   }
+  state.bitmapWidth = width;
+  state.bitmapHeight = height;
   const size_t row = static_cast<size_t>(width) * 4;
+  const size_t toStride = static_cast<size_t>(section.dsBm.bmWidthBytes);
   const uint8_t* from = static_cast<const uint8_t*>(rendered);
-  uint8_t* to = static_cast<uint8_t*>(pixels);
-  if (static_cast<size_t>(renderedStride) == row) {
+  uint8_t* to = static_cast<uint8_t*>(section.dsBm.bmBits);
+  if (static_cast<size_t>(renderedStride) == row && toStride == row) {
     std::memcpy(to, from, row * static_cast<size_t>(height));
   } else {
     for (int y = 0; y < height; ++y)
-      std::memcpy(to + row * y, from + static_cast<size_t>(renderedStride) * y, row);
+      std::memcpy(to + toStride * y, from + static_cast<size_t>(renderedStride) * y, row);
   }
 }
 

@@ -70,7 +70,9 @@ struct PaneState {
   int32_t viewRotation = 0;       // pending whole-document quarter turns, 0..3
   PageRotationMap pageRotations;  // pane slot (Two Documents only)
   PanDrag panDrag;
-  HBITMAP bitmap = nullptr;  // the rendered page, a DIB section
+  // The rendered page: the top-left bitmapWidth x bitmapHeight pixels of
+  // a 32-bit top-down DIB section that may be larger.
+  HBITMAP bitmap = nullptr;
   int32_t bitmapWidth = 0;
   int32_t bitmapHeight = 0;
   FPDF_DOCUMENT document = nullptr;              // pane slot (Two Documents only)

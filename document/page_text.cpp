@@ -11,6 +11,7 @@ struct KeptDocument {
   int pageCount = 0;                // the document's page count when first kept
   std::vector<std::wstring> texts;  // by page index
   std::vector<bool> kept;           // texts[i] holds page i's text
+  std::vector<bool> charIndexed;    // unit j of texts[i] is character j of page i
 };
 
 std::vector<KeptDocument> g_kept;
@@ -40,14 +41,20 @@ KeptDocument* LiveEntry(FPDF_DOCUMENT document) {
 
 }  // namespace
 
-std::wstring ExtractTextPageText(FPDF_TEXTPAGE textPage) {
+std::wstring ExtractTextPageText(FPDF_TEXTPAGE textPage, bool* charIndexed) {
+  if (charIndexed) *charIndexed = false;
   if (!textPage) return {};
   const int count = FPDFText_CountChars(textPage);
   if (count <= 0) return {};
   std::vector<unsigned short> units(static_cast<size_t>(count) + 1, 0);
   const int written = FPDFText_GetText(textPage, 0, count, units.data());
   if (written <= 1 || written > count + 1) return {};
-  return std::wstring(units.begin(), units.begin() + (written - 1));
+  std::wstring text(units.begin(), units.begin() + (written - 1));
+  if (charIndexed)
+    *charIndexed = written - 1 == count && std::none_of(text.begin(), text.end(), [](wchar_t c) {
+                     return c >= 0xD800 && c <= 0xDFFF;
+                   });
+  return text;
 }
 
 const std::wstring* FindKeptPageText(FPDF_DOCUMENT document, int page) {
@@ -57,7 +64,7 @@ const std::wstring* FindKeptPageText(FPDF_DOCUMENT document, int page) {
   return &entry->texts[static_cast<size_t>(page)];
 }
 
-void KeepPageText(FPDF_DOCUMENT document, int page, std::wstring text) {
+void KeepPageText(FPDF_DOCUMENT document, int page, std::wstring text, bool charIndexed) {
   if (!document || page < 0) return;
   if (g_keptChars + text.size() > kMaxKeptPageTextChars) return;
   KeptDocument* entry = LiveEntry(document);
@@ -65,6 +72,7 @@ void KeepPageText(FPDF_DOCUMENT document, int page, std::wstring text) {
     const int count = FPDF_GetPageCount(document);
     if (count <= 0) return;
     g_kept.push_back(KeptDocument{document, count, std::vector<std::wstring>(count),
+                                  std::vector<bool>(count, false),
                                   std::vector<bool>(count, false)});
     entry = &g_kept.back();
   }
@@ -74,13 +82,20 @@ void KeepPageText(FPDF_DOCUMENT document, int page, std::wstring text) {
   g_keptChars += text.size();
   entry->texts[index] = std::move(text);
   entry->kept[index] = true;
+  entry->charIndexed[index] = charIndexed;
+}
+
+bool KeptPageTextIsCharIndexed(FPDF_DOCUMENT document, int page) {
+  if (!FindKeptPageText(document, page)) return false;
+  return EntryOf(document)->charIndexed[static_cast<size_t>(page)];
 }
 
 std::wstring PageTextOf(FPDF_DOCUMENT document, int page, FPDF_TEXTPAGE textPage) {
   if (const std::wstring* kept = FindKeptPageText(document, page)) return *kept;
   std::wstring text;
+  bool charIndexed = false;
   if (textPage) {
-    text = ExtractTextPageText(textPage);
+    text = ExtractTextPageText(textPage, &charIndexed);
   } else {
     FPDF_PAGE loaded = FPDF_LoadPage(document, page);
     if (!loaded) return {};
@@ -89,11 +104,11 @@ std::wstring PageTextOf(FPDF_DOCUMENT document, int page, FPDF_TEXTPAGE textPage
       FPDF_ClosePage(loaded);
       return {};
     }
-    text = ExtractTextPageText(own);
+    text = ExtractTextPageText(own, &charIndexed);
     FPDFText_ClosePage(own);
     FPDF_ClosePage(loaded);
   }
-  KeepPageText(document, page, text);
+  KeepPageText(document, page, text, charIndexed);
   return text;
 }
 

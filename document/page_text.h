@@ -16,9 +16,11 @@
 // are extracted for each search again.
 constexpr size_t kMaxKeptPageTextChars = size_t{64} << 20;
 
-// The text of a text page, one UTF-16 unit per character index; empty for
-// a null text page or one without characters.
-std::wstring ExtractTextPageText(FPDF_TEXTPAGE textPage);
+// The text of a text page as FPDFText_GetText gives it; empty for a null
+// text page or one without characters. charIndexed (when not null) is set
+// true when unit i of the text is the page's character i: as many units as
+// characters and none of them a surrogate.
+std::wstring ExtractTextPageText(FPDF_TEXTPAGE textPage, bool* charIndexed = nullptr);
 
 // The kept text of page `page` of document, or null when none is kept (or
 // the document's page count changed since). The pointer stays valid until
@@ -26,8 +28,13 @@ std::wstring ExtractTextPageText(FPDF_TEXTPAGE textPage);
 const std::wstring* FindKeptPageText(FPDF_DOCUMENT document, int page);
 
 // Keeps text as the text of page `page` of document (a document with
-// page `page`), unless the limit would be passed.
-void KeepPageText(FPDF_DOCUMENT document, int page, std::wstring text);
+// page `page`), unless the limit would be passed; charIndexed as
+// ExtractTextPageText set it.
+void KeepPageText(FPDF_DOCUMENT document, int page, std::wstring text, bool charIndexed = false);
+
+// True when the kept text of page `page` of document was kept with
+// charIndexed; false when it was not or none is kept.
+bool KeptPageTextIsCharIndexed(FPDF_DOCUMENT document, int page);
 
 // The text of page `page`: the kept one, else extracted from textPage (the
 // page's text page, or null to load the page and its text page here) and

@@ -1,6 +1,8 @@
 #include "view/pane_view.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <cwchar>
 #include <utility>
@@ -25,6 +27,55 @@
 BookModeSavedView g_bookModeSavedView;
 
 namespace {
+
+// A pane's DIB section is made this much larger than its first page each
+// way (unless that passes kMaxRoomyBitmapBytes), so that a zoom step in
+// draws into it again; a page that needs less than 1 / kMaxBitmapWaste of
+// it gets a new one.
+constexpr int kBitmapRoomPercent = 125;
+constexpr size_t kMaxRoomyBitmapBytes = size_t{64} << 20;
+constexpr int64_t kMaxBitmapWaste = 3;
+
+// True when the DIB section (32-bit, top-down: the pane's bitmaps are made
+// so) holds a width x height page without wasting most of itself.
+bool BitmapRoomFits(const DIBSECTION& section, int width, int height) {
+  const BITMAP& dib = section.dsBm;
+  if (dib.bmBitsPixel != 32 || dib.bmWidth < width || dib.bmHeight < height) return false;
+  return int64_t{dib.bmWidth} * dib.bmHeight <= kMaxBitmapWaste * int64_t{width} * height;
+}
+
+// Makes pane's DIB section for a width x height page, with room, and fills
+// section from it; false when it cannot be made.
+bool NewPaneBitmap(int pane, int width, int height, DIBSECTION& section) {
+  PaneState& state = g_app.panes[pane];
+  int roomWidth = static_cast<int>(int64_t{width} * kBitmapRoomPercent / 100);
+  int roomHeight = static_cast<int>(int64_t{height} * kBitmapRoomPercent / 100);
+  if (uint64_t{4} * static_cast<uint64_t>(roomWidth) * static_cast<uint64_t>(roomHeight) >
+      kMaxRoomyBitmapBytes) {
+    roomWidth = width;
+    roomHeight = height;
+  }
+  for (const bool room : {true, false}) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = room ? roomWidth : width;
+    info.bmiHeader.biHeight = -(room ? roomHeight : height);  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    ScopedGdiObject dib;
+    {
+      ScopedWindowDC screen;
+      dib.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    }
+    if (!dib || !pixels) continue;
+    if (GetObjectW(dib.get(), sizeof(section), &section) != sizeof(section)) continue;
+    state.bitmap = static_cast<HBITMAP>(dib.release());
+    return true;
+  }
+  return false;
+}
 
 constexpr COLORREF kPaneBackground = RGB(70, 70, 70);
 constexpr COLORREF kPageShadow = RGB(30, 30, 30);
@@ -167,42 +218,68 @@ void ShowBookSpread() {
 }  // namespace
 
 void RenderPanePage(int pane) {
-  ReleasePaneBitmap(pane);
   PaneState& state = g_app.panes[pane];
-  if (!state.pdfPage) return;
+  if (!state.pdfPage) {
+    ReleasePaneBitmap(pane);
+    return;
+  }
   double pageWidth = 0;
   double pageHeight = 0;
   GetDisplayedPageSize(pane, &pageWidth, &pageHeight);
   const int width = ScaledLength(state.zoom, pageWidth);
   const int height = ScaledLength(state.zoom, pageHeight);
-  if (width == 0 || height == 0) return;
+  if (width == 0 || height == 0) {
+    ReleasePaneBitmap(pane);
+    return;
+  }
 
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* pixels = nullptr;
-  ScopedGdiObject dib;
-  {
-    ScopedWindowDC screen;
-    dib.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+  // The engine draws into a bitmap in its own memory, which costs no copy
+  // in or out around the fill and the render; its rows are then copied
+  // once into the pane's DIB section.
+  ScopedBitmap target(FPDFBitmap_Create(width, height, 0));
+  void* rendered = target ? FPDFBitmap_GetBuffer(target.get()) : nullptr;
+  const int renderedStride = target ? FPDFBitmap_GetStride(target.get()) : 0;
+  if (!rendered || renderedStride < width * 4) {
+    ReleasePaneBitmap(pane);
+    return;
   }
-  if (!dib || !pixels) return;
-  {
-    ScopedBitmap target(FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRx, pixels, width * 4));
-    if (!target) return;
-    FPDFBitmap_FillRect(target.get(), 0, 0, width, height, 0xFFFFFFFF);
-    // The page's own /Rotate is applied by the engine.
-    const int rotation = ((GetPendingPageRotation(pane) + state.viewRotation) % 4 + 4) % 4;
-    FPDF_RenderPageBitmap(target.get(), state.pdfPage, 0, 0, width, height, rotation,
-                          FPDF_ANNOT | FPDF_LCD_TEXT);
+  FPDFBitmap_FillRect(target.get(), 0, 0, width, height, 0xFFFFFFFF);
+  // The page's own /Rotate is applied by the engine.
+  const int rotation = ((GetPendingPageRotation(pane) + state.viewRotation) % 4 + 4) % 4;
+  FPDF_RenderPageBitmap(target.get(), state.pdfPage, 0, 0, width, height, rotation,
+                        FPDF_ANNOT | FPDF_LCD_TEXT);
+  // The engine's memory may have moved during the render.
+  rendered = FPDFBitmap_GetBuffer(target.get());
+  if (!rendered) {
+    ReleasePaneBitmap(pane);
+    return;
   }
-  state.bitmap = static_cast<HBITMAP>(dib.release());
+
+  // A DIB section that holds the new size is drawn over again: its memory
+  // is already the process's, where a new one costs a first write into
+  // fresh pages. A new one has room for the next zoom step in.
+  DIBSECTION section = {};
+  const bool reuse = state.bitmap &&
+                     GetObjectW(state.bitmap, sizeof(section), &section) == sizeof(section) &&
+                     section.dsBm.bmBits && BitmapRoomFits(section, width, height);
+  if (reuse) {
+    GdiFlush();
+  } else {
+    ReleasePaneBitmap(pane);
+    if (!NewPaneBitmap(pane, width, height, section)) return;
+  }
   state.bitmapWidth = width;
   state.bitmapHeight = height;
+  const size_t row = static_cast<size_t>(width) * 4;
+  const size_t toStride = static_cast<size_t>(section.dsBm.bmWidthBytes);
+  const uint8_t* from = static_cast<const uint8_t*>(rendered);
+  uint8_t* to = static_cast<uint8_t*>(section.dsBm.bmBits);
+  if (static_cast<size_t>(renderedStride) == row && toStride == row) {
+    std::memcpy(to, from, row * static_cast<size_t>(height));
+  } else {
+    for (int y = 0; y < height; ++y)
+      std::memcpy(to + toStride * y, from + static_cast<size_t>(renderedStride) * y, row);
+  }
 }
 
 void PaintPane(HDC dc, int pane, const RECT& rect) {

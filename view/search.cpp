@@ -22,6 +22,7 @@
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "view/plain_matcher.h"
 #include "view/text_highlight.h"
 
 namespace {
@@ -153,9 +154,31 @@ bool FindPlainOnDocumentPage(FPDF_DOCUMENT document, int index, FPDF_PAGE page,
                              std::vector<SearchHit>& hits) {
   ScopedTextPage textPage(FPDFText_LoadPage(page));
   if (!textPage.get()) return false;
-  if (!FindKeptPageText(document, index))
-    KeepPageText(document, index, ExtractTextPageText(textPage.get()));
+  if (!FindKeptPageText(document, index)) {
+    bool charIndexed = false;
+    std::wstring text = ExtractTextPageText(textPage.get(), &charIndexed);
+    if (charIndexed && PlainMatcherAnswers(text, query, flags)) {
+      const bool truncated = FindPlainInPageText(text, index, query, flags, limit, hits);
+      KeepPageText(document, index, std::move(text), true);
+      return truncated;
+    }
+    KeepPageText(document, index, std::move(text), charIndexed);
+  }
   return FindPlainOnTextPage(textPage.get(), index, query, flags, limit, hits);
+}
+
+// A plain search of page `index` of document served from its kept text,
+// where the matcher answers as the engine would: true then, with truncated
+// set as FindPlainOnPage returns it. False when the page must be searched
+// by the engine.
+bool FindPlainInKeptText(FPDF_DOCUMENT document, int index, const std::wstring& query,
+                         unsigned long flags, int limit, std::vector<SearchHit>& hits,
+                         bool& truncated) {
+  const std::wstring* kept = FindKeptPageText(document, index);
+  if (!kept || !KeptPageTextIsCharIndexed(document, index)) return false;
+  if (!PlainMatcherAnswers(*kept, query, flags)) return false;
+  truncated = FindPlainInPageText(*kept, index, query, flags, limit, hits);
+  return true;
 }
 
 // The engine folds case before comparing; for ASCII words this is what it
@@ -291,6 +314,8 @@ void SearchVisiblePages(const std::wstring& query) {
         if (!text.empty()) FindRegexInPageText(text, shown.index, regex, 0, hits);
         continue;
       }
+      bool truncated = false;
+      if (FindPlainInKeptText(document, shown.index, query, flags, 0, hits, truncated)) continue;
       const std::wstring* kept = FindKeptPageText(document, shown.index);
       if (kept && !PlainQueryMayMatch(*kept, query, flags)) continue;
       FindPlainOnDocumentPage(document, shown.index, shown.page, query, flags, 0, hits);
@@ -343,6 +368,8 @@ void SearchWholeDocument(const std::wstring& query) {
           truncated = FindRegexInPageText(text, i, regex, kMaxWholeDocumentHits, hits);
         continue;
       }
+      if (FindPlainInKeptText(document, i, query, flags, kMaxWholeDocumentHits, hits, truncated))
+        continue;
       const std::wstring* kept = FindKeptPageText(document, i);
       if (kept && !PlainQueryMayMatch(*kept, query, flags)) continue;
       SearchPage page(document, i, onScreen ? shown.pdfPage : nullptr);

@@ -1,5 +1,7 @@
-// Searching the active document: plain text through the engine's text
-// search (Match case, Whole word) or an ECMAScript regular expression over
+// Searching the active document: plain text by the engine's text search
+// (Match case, Whole word), answered from a kept page text where
+// view/plain_matcher.h gives the engine's hits, or an ECMAScript regular
+// expression over
 // a page's text, the hits of the pages on screen or of the whole document
 // (at most kMaxWholeDocumentHits), stepping from hit to hit, the result
 // label's text and drawing the hits over a pane. The state lives in g_app
@@ -96,8 +98,10 @@ void SearchVisiblePages();
 // ends the search and is reported in a message box (unless the pattern
 // failed). Shows the first hit's page in the active pane when it is
 // another page. An empty query or no active document clears the results.
-// Page texts are kept for the next search (document/page_text.h): pages
-// whose kept text cannot hold a plain match are not loaded again.
+// Page texts are kept for the next search (document/page_text.h): a plain
+// search of a kept text is answered from memory by view/plain_matcher.h
+// where it gives the engine's hits, and otherwise a page whose kept text
+// cannot hold a match is not loaded again.
 // Between pages it runs a modal loop (common/modal_loop.h) that keeps the
 // window painting; Esc there cancels the search, which then leaves no
 // results. A search asked for while one runs is ignored.

@@ -65,29 +65,30 @@ std::vector<uint8_t> EngineRendering(FPDF_PAGE page, int width, int height, int 
   return bytes;
 }
 
-// The pane's bitmap as colour bytes, read back top row first through GDI,
-// so that a bottom-up bitmap would show up flipped.
+// The pane's page as colour bytes, read back top row first through GDI,
+// so that a bottom-up bitmap would show up flipped: the top-left
+// bitmapWidth x bitmapHeight pixels of its DIB section.
 std::vector<uint8_t> PaneBitmapBytes(int pane) {
   const PaneState& state = g_app.panes[pane];
   BITMAP header = {};
   if (!state.bitmap || !GetObjectW(state.bitmap, sizeof(header), &header)) return {};
   EXPECT_EQ(header.bmBitsPixel, 32);
-  EXPECT_EQ(header.bmWidth, state.bitmapWidth);
-  EXPECT_EQ(header.bmHeight, state.bitmapHeight);
+  EXPECT_GE(header.bmWidth, state.bitmapWidth);
+  EXPECT_GE(header.bmHeight, state.bitmapHeight);
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = state.bitmapWidth;
-  info.bmiHeader.biHeight = -state.bitmapHeight;
+  info.bmiHeader.biWidth = header.bmWidth;
+  info.bmiHeader.biHeight = -header.bmHeight;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  std::vector<uint8_t> pixels(static_cast<size_t>(state.bitmapWidth) * state.bitmapHeight * 4);
+  std::vector<uint8_t> pixels(static_cast<size_t>(header.bmWidth) * header.bmHeight * 4);
   HDC dc = CreateCompatibleDC(nullptr);
   const int rows =
-      GetDIBits(dc, state.bitmap, 0, state.bitmapHeight, pixels.data(), &info, DIB_RGB_COLORS);
+      GetDIBits(dc, state.bitmap, 0, header.bmHeight, pixels.data(), &info, DIB_RGB_COLORS);
   DeleteDC(dc);
-  if (rows != state.bitmapHeight) return {};
-  return ColourBytes(pixels.data(), state.bitmapWidth, state.bitmapHeight, state.bitmapWidth * 4);
+  if (rows != header.bmHeight) return {};
+  return ColourBytes(pixels.data(), state.bitmapWidth, state.bitmapHeight, header.bmWidth * 4);
 }
 
 size_t CountDifferences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -165,6 +166,42 @@ TEST_F(AppStateTest, PendingQuarterTurnOnAPageWithOwnRotateRendersUpsideDown) {
   brimvale_test::UniquePage page(FPDF_LoadPage(upright.get(), 0));
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(CountDifferences(actual, EngineRendering(page.get(), 306, 396, 2)), 0u);
+}
+
+TEST_F(AppStateTest, ARenderIntoTheLastBitmapShowsOnlyTheNewPage) {
+  // Two pages of one size whose texts differ. The second page is drawn into
+  // the first page's bitmap, which then takes a zoom step in and one out
+  // (the larger page's pixels lie beyond the smaller one), and the sizes
+  // that do not fit it get bitmaps of their own.
+  PutInSharedSlot(LoadFixture(fixtures::NumberedPagesPdf(2)));
+  struct Step {
+    int page;
+    float zoom;
+    int width;
+    int height;
+    bool sameBitmap;
+  };
+  HBITMAP previous = nullptr;
+  for (const Step& step : {Step{0, 0.5f, 306, 396, false}, Step{1, 0.5f, 306, 396, true},
+                           Step{1, 0.59f, 361, 467, true}, Step{0, 0.4f, 244, 316, true},
+                           Step{0, 0.2f, 122, 158, false}, Step{1, 0.5f, 306, 396, false}}) {
+    SCOPED_TRACE(testing::Message() << "page " << step.page << " zoom " << step.zoom);
+    LoadPanePage(0, step.page);
+    ASSERT_NE(g_app.panes[0].pdfPage, nullptr);
+    g_app.panes[0].zoom = step.zoom;
+    RenderPanePage(0);
+    ASSERT_NE(g_app.panes[0].bitmap, nullptr);
+    if (step.sameBitmap) {
+      EXPECT_EQ(g_app.panes[0].bitmap, previous);
+    }
+    previous = g_app.panes[0].bitmap;
+    EXPECT_EQ(g_app.panes[0].bitmapWidth, step.width);
+    EXPECT_EQ(g_app.panes[0].bitmapHeight, step.height);
+    const std::vector<uint8_t> expected =
+        EngineRendering(g_app.panes[0].pdfPage, step.width, step.height, 0);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(CountDifferences(PaneBitmapBytes(0), expected), 0u);
+  }
 }
 
 TEST_F(AppStateTest, RenderWithoutALoadedPageLeavesNoBitmap) {

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/app_state.h"
 #include "document/document_access.h"
@@ -250,13 +253,22 @@ bool IsDark(const uint32_t* pixels, int width, int height, int x, int y) {
   return (p & 0xFF) < 96 && ((p >> 8) & 0xFF) < 96 && ((p >> 16) & 0xFF) < 96;
 }
 
-// The pixels of the pane's rendered page, BGRx, top-down.
-const uint32_t* RenderedPixels(int pane) {
+// The pixels of the pane's rendered page, BGRx, top-down, bitmapWidth to
+// a row (the DIB section may be larger); empty without a DIB section.
+std::vector<uint32_t> RenderedPixels(int pane) {
+  const PaneState& state = g_app.panes[pane];
   DIBSECTION section = {};
-  if (!g_app.panes[pane].bitmap ||
-      GetObjectW(g_app.panes[pane].bitmap, sizeof(section), &section) != sizeof(section))
-    return nullptr;
-  return static_cast<const uint32_t*>(section.dsBm.bmBits);
+  if (!state.bitmap || GetObjectW(state.bitmap, sizeof(section), &section) != sizeof(section) ||
+      !section.dsBm.bmBits || section.dsBm.bmWidth < state.bitmapWidth ||
+      section.dsBm.bmHeight < state.bitmapHeight)
+    return {};
+  std::vector<uint32_t> pixels(static_cast<size_t>(state.bitmapWidth) * state.bitmapHeight);
+  const auto* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+  for (int y = 0; y < state.bitmapHeight; ++y)
+    std::memcpy(&pixels[static_cast<size_t>(y) * state.bitmapWidth],
+                bits + static_cast<size_t>(section.dsBm.bmWidthBytes) * y,
+                static_cast<size_t>(state.bitmapWidth) * 4);
+  return pixels;
 }
 
 struct InkBox {
@@ -291,8 +303,9 @@ const RenderCase kRenderCases[] = {
 
 void ExpectBlackBoxWhereMapped(const fixtures::PdfBox& black) {
   const PaneState& pane = g_app.panes[0];
-  const uint32_t* pixels = RenderedPixels(0);
-  ASSERT_NE(pixels, nullptr);
+  const std::vector<uint32_t> rendered = RenderedPixels(0);
+  ASSERT_FALSE(rendered.empty());
+  const uint32_t* pixels = rendered.data();
   const int width = pane.bitmapWidth;
   const int height = pane.bitmapHeight;
   float quad[8], box[4];
@@ -382,8 +395,9 @@ TEST_F(PageTransforms, TextBoxesAndClicksMeetOnAnOffsetPage) {
     pane.panX = 12;
     pane.panY = 8;
     RenderPanePage(0);
-    const uint32_t* pixels = RenderedPixels(0);
-    ASSERT_NE(pixels, nullptr);
+    const std::vector<uint32_t> rendered = RenderedPixels(0);
+    ASSERT_FALSE(rendered.empty());
+    const uint32_t* pixels = rendered.data();
     ASSERT_EQ(FPDFText_CountChars(pane.textPage), 6);  // "Offset"
     for (int i = 0; i < 6; ++i) {
       SCOPED_TRACE(testing::Message() << "character " << i);

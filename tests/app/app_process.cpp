@@ -179,4 +179,14 @@ std::wstring WindowTitle(HWND window) {
   return text;
 }
 
+HWND FindProcessWindow(DWORD process, const wchar_t* className) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w;
+       w = FindWindowExW(nullptr, w, className, nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == process && IsWindowVisible(w)) return w;
+  }
+  return nullptr;
+}
+
 }  // namespace brimvale_test

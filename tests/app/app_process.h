@@ -72,6 +72,9 @@ class ScopedFreshDataFolder {
 // Window title text.
 std::wstring WindowTitle(HWND window);
 
+// A visible top-level window of the process with the class, or null.
+HWND FindProcessWindow(DWORD process, const wchar_t* className);
+
 }  // namespace brimvale_test
 
 #endif

@@ -161,6 +161,10 @@ void FrameTest::SetUp() {
     messages_.emplace_back(text ? text : L"");
     return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDNO;
   };
+  seam_.textInput = [this](HWND owner, const std::wstring& initial, std::wstring& text,
+                           const wchar_t* caption, const wchar_t* label, bool multiLine) {
+    return textInput_ && textInput_(owner, initial, text, caption, label, multiLine);
+  };
   previousSeam_ = SetUiSeamHandler(&seam_);
   ResetApplicationState();
   ResizeClient(1000, 640);

@@ -65,6 +65,8 @@ class FrameTest : public ::testing::Test {
 
   // Texts of the message boxes shown since SetUp (answered OK or No).
   std::vector<std::wstring> messages_;
+  // Answers the text-input dialog when set; unset, the dialog is cancelled.
+  decltype(UiSeamHandler::textInput) textInput_;
 
  private:
   UiSeamHandler seam_;

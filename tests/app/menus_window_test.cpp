@@ -1,15 +1,14 @@
 // The menu bar's check and grey states, the Recent Documents submenu and
-// its commands, Close, the page context menu, and the commands a read-only
-// viewer refuses, on the real frame.
+// its commands, Close, the page context menu and Edit Text Object chosen
+// from it, and the commands a read-only viewer refuses, on the real frame.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
 
 #include <string>
-
-#include <string>
 #include <vector>
 
+#include "annotations/edit_text_object.h"
 #include "app/command_table.h"
 #include "app/commands.h"
 #include "app/main_frame.h"
@@ -17,10 +16,14 @@
 #include "app/menu_states.h"
 #include "common/frame_refresh.h"
 #include "document/app_state.h"
+#include "document/page_text.h"
 #include "app/frame_fixture.h"
+#include "fpdf_text.h"
+#include "fpdfview.h"
 #include "print/print_job.h"
 #include "print/print_log.h"
 #include "settings/settings.h"
+#include "support/pdf_fixtures.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 
@@ -319,8 +322,10 @@ TEST_F(MenuCommands, CloseInTwoDocumentsClosesOnlyTheActivePane) {
 }
 
 // The page context menu as the frame showed it: read from inside the
-// menu's own loop, which then ends without a choice.
+// menu's own loop, which then ends without a choice, or chooses the entry
+// of g_menuMnemonic as a typed key would.
 std::vector<MenuEntry>* g_shownMenu = nullptr;
+wchar_t g_menuMnemonic = 0;
 
 LRESULT CALLBACK ReadShownMenu(int code, WPARAM wParam, LPARAM lParam) {
   if (code == MSGF_MENU && g_shownMenu) {
@@ -328,7 +333,12 @@ LRESULT CALLBACK ReadShownMenu(int code, WPARAM wParam, LPARAM lParam) {
     HMENU menu = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
     if (menu) *g_shownMenu = EntriesOf(menu);
     g_shownMenu = nullptr;
-    EndMenu();
+    if (g_menuMnemonic && popup) {
+      PostMessageW(popup, WM_CHAR, g_menuMnemonic, 0);
+    } else {
+      EndMenu();
+    }
+    g_menuMnemonic = 0;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -339,15 +349,21 @@ class PageContextMenu : public MenuCommands {
   std::vector<MenuEntry> RightClick(int pane) {
     RECT rect;
     GetPaneRect(&rect, pane);
+    return RightClickAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  }
+  // Right-clicks client point (x, y) and returns the menu shown; with a
+  // mnemonic, then types it in the menu, and the frame runs what it chose.
+  std::vector<MenuEntry> RightClickAt(int x, int y, wchar_t mnemonic = 0) {
     std::vector<MenuEntry> shown;
     g_shownMenu = &shown;
+    g_menuMnemonic = mnemonic;
     HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, ReadShownMenu, nullptr, GetCurrentThreadId());
     EXPECT_NE(hook, nullptr);
     // The menu's loop looks at this message first.
     PostMessageW(frame(), WM_NULL, 0, 0);
-    SendMessageW(frame(), WM_RBUTTONUP, 0,
-                 MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+    SendMessageW(frame(), WM_RBUTTONUP, 0, MAKELPARAM(x, y));
     g_shownMenu = nullptr;
+    g_menuMnemonic = 0;
     if (hook) UnhookWindowsHookEx(hook);
     Pump();
     return shown;
@@ -425,6 +441,177 @@ TEST_F(PageContextMenu, AViewerGraysTheEditingEntriesAndOffersRefresh) {
 }
 
 TEST_F(PageContextMenu, NothingOpensOverAPaneWithoutAPage) { EXPECT_TRUE(RightClick(0).empty()); }
+
+// Edit Text Object from the page menu over the known-text page, the seam
+// answering its dialog.
+class EditTextFromPageMenu : public PageContextMenu {
+ protected:
+  void SetUp() override {
+    PageContextMenu::SetUp();
+    path_ = WriteTextFile(L"text.pdf", fixtures::TextPagePdf());
+    ASSERT_TRUE(Open(path_));
+    textInput_ = [this](HWND owner, const std::wstring& initial, std::wstring& text,
+                        const wchar_t* caption, const wchar_t* label, bool multiLine) {
+      asked_.push_back(initial);
+      EXPECT_EQ(owner, frame());
+      EXPECT_STREQ(caption, L"Edit Text Object");
+      EXPECT_STREQ(label, L"Edit this text (one line):");
+      EXPECT_FALSE(multiLine);
+      text = answer_;
+      return accept_;
+    };
+  }
+
+  // The client point of page point (x, y) on pane 0.
+  POINT ClientPoint(double x, double y) const {
+    RECT rect;
+    GetPaneRect(&rect, 0);
+    double px = 0, py = 0;
+    PagePointToPane(0, x, y, &px, &py);
+    return POINT{rect.left + static_cast<LONG>(px), rect.top + static_cast<LONG>(py)};
+  }
+  // Inside the H that starts the first line.
+  POINT OverHello() const { return ClientPoint(fixtures::kTextX + 6, fixtures::kTextLine1Y + 8); }
+
+  // The pixels the frame shows over the first line, once it has painted.
+  std::vector<uint32_t> FirstLinePixels() {
+    UpdateWindow(frame());
+    const POINT topLeft = ClientPoint(fixtures::kTextX - 4, fixtures::kTextLine1Y + 24);
+    const POINT bottomRight = ClientPoint(fixtures::kTextX + 170, fixtures::kTextLine1Y - 8);
+    const int width = bottomRight.x - topLeft.x;
+    const int height = bottomRight.y - topLeft.y;
+    if (width <= 0 || height <= 0) return {};
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC window = GetDC(frame());
+    HDC memory = CreateCompatibleDC(window);
+    HBITMAP dib = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<uint32_t> pixels;
+    if (dib) {
+      HGDIOBJ old = SelectObject(memory, dib);
+      BitBlt(memory, 0, 0, width, height, window, topLeft.x, topLeft.y, SRCCOPY);
+      GdiFlush();
+      const auto* p = static_cast<const uint32_t*>(bits);
+      pixels.assign(p, p + static_cast<size_t>(width) * height);
+      SelectObject(memory, old);
+      DeleteObject(dib);
+    }
+    DeleteDC(memory);
+    ReleaseDC(frame(), window);
+    return pixels;
+  }
+
+  // The text of the saved file's page, read through the engine, and the
+  // origin of its first character.
+  std::wstring SavedText(double* x = nullptr, double* y = nullptr) const {
+    HANDLE file = CreateFileW(path_.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return L"<no file>";
+    std::string bytes(static_cast<size_t>(GetFileSize(file, nullptr)), '\0');
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    FPDF_DOCUMENT document =
+        FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr);
+    FPDF_PAGE page = document ? FPDF_LoadPage(document, 0) : nullptr;
+    FPDF_TEXTPAGE textPage = page ? FPDFText_LoadPage(page) : nullptr;
+    const std::wstring text = textPage ? ExtractTextPageText(textPage) : L"<no text page>";
+    if (textPage && x && y) FPDFText_GetCharOrigin(textPage, 0, x, y);
+    if (textPage) FPDFText_ClosePage(textPage);
+    if (page) FPDF_ClosePage(page);
+    if (document) FPDF_CloseDocument(document);
+    return text;
+  }
+
+  std::wstring path_;
+  std::vector<std::wstring> asked_;  // what each dialog offered
+  std::wstring answer_ = L"Goodbye World";
+  bool accept_ = true;
+};
+
+TEST_F(EditTextFromPageMenu, IsOfferedOnlyOverACharacter) {
+  struct Case {
+    const char* name;
+    double x, y;  // page points
+    bool grayed;
+  };
+  const Case cases[] = {
+      {"over the H of Hello", fixtures::kTextX + 6, fixtures::kTextLine1Y + 8, false},
+      {"beside the line", 400, fixtures::kTextLine1Y + 8, true},
+      {"over the black box", 200, 150, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const POINT point = ClientPoint(c.x, c.y);
+    const std::vector<MenuEntry> menu = RightClickAt(point.x, point.y);
+    EXPECT_EQ(GrayedIn(menu, IDM_CTX_EDIT_TEXT_OBJECT), c.grayed);
+    EXPECT_EQ(g_editTextTarget.pane, 0);
+    if (c.grayed) {
+      EXPECT_EQ(g_editTextTarget.charIndex, -1);
+    } else {
+      EXPECT_EQ(FPDFText_GetUnicode(g_app.panes[0].textPage, g_editTextTarget.charIndex), L'H');
+    }
+  }
+  EXPECT_TRUE(asked_.empty());
+}
+
+TEST_F(EditTextFromPageMenu, ChoosingItEditsThePageAndASaveKeepsTheEdit) {
+  const std::vector<uint32_t> before = FirstLinePixels();
+  ASSERT_FALSE(before.empty());
+  const POINT point = OverHello();
+  RightClickAt(point.x, point.y, L'e');
+  ASSERT_EQ(asked_, std::vector<std::wstring>{L"Hello World"});
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(g_app.modified);
+  EXPECT_NE(ExtractTextPageText(g_app.panes[0].textPage).find(L"Goodbye World"),
+            std::wstring::npos);
+  EXPECT_TRUE(FirstLinePixels() != before) << "the pane still shows the old text";
+
+  Command(IDM_FILE_SAVE);
+  Pump();
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_FALSE(g_app.modified);
+  double x = 0, y = 0;
+  const std::wstring saved = SavedText(&x, &y);
+  EXPECT_EQ(saved.find(L"Goodbye World"), 0u) << testing::PrintToString(saved);
+  EXPECT_NE(saved.find(L"hello helloworld"), std::wstring::npos) << "the other line stays";
+  EXPECT_EQ(saved.find(L"Hello"), std::wstring::npos);
+  EXPECT_NEAR(x, fixtures::kTextX, 0.01);
+  EXPECT_NEAR(y, fixtures::kTextLine1Y, 0.01);
+}
+
+TEST_F(EditTextFromPageMenu, ACancelOrNothingTypedChangesNothing) {
+  struct Case {
+    const char* name;
+    bool accept;
+    std::wstring answer;
+  };
+  const Case cases[] = {
+      {"cancelled", false, L"Goodbye World"},
+      {"only a line break typed", true, L"Hello World\r\n"},
+  };
+  const std::vector<uint32_t> before = FirstLinePixels();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    asked_.clear();
+    accept_ = c.accept;
+    answer_ = c.answer;
+    const POINT point = OverHello();
+    RightClickAt(point.x, point.y, L'e');
+    EXPECT_EQ(asked_, std::vector<std::wstring>{L"Hello World"});
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_FALSE(g_app.modified);
+    EXPECT_EQ(ExtractTextPageText(g_app.panes[0].textPage).find(L"Hello World"), 0u);
+    EXPECT_TRUE(FirstLinePixels() == before) << "the pane shows something else";
+  }
+  EXPECT_EQ(SavedText().find(L"Hello World"), 0u);
+}
 
 }  // namespace
 }  // namespace app_input_test

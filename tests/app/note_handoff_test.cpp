@@ -31,17 +31,6 @@ bool WriteCoveredPage(const std::wstring& path) {
   return SaveDocumentToFile(document.get(), path);
 }
 
-// A top-level window of the process with the class, or null.
-HWND FindProcessWindow(DWORD process, const wchar_t* className) {
-  for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w;
-       w = FindWindowExW(nullptr, w, className, nullptr)) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(w, &owner);
-    if (owner == process && IsWindowVisible(w)) return w;
-  }
-  return nullptr;
-}
-
 std::wstring ReadNote(const std::wstring& path) {
   std::string utf8(path.size() * 3 + 1, '\0');
   const int n = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, utf8.data(),

@@ -17,6 +17,7 @@
 #include "document/app_state.h"
 #include "document/atomic_write.h"
 #include "document/document_slot.h"
+#include "document/modal_loop.h"
 #include "document/path_keys.h"
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
@@ -415,9 +416,15 @@ void CreateMarkupSummaryDocument(SeparateViewerLauncher launch) {
   request.initialFolder = SummaryStartFolder(path);
   request.options = FOS_OVERWRITEPROMPT | FOS_PATHMUSTEXIST;
   std::wstring target;
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  const bool chosen = ShowSaveFileDialog(request, target);
-  if (SUCCEEDED(com)) CoUninitialize();
+  bool chosen = false;
+  {
+    // A hand-off that comes while the dialog runs waits for its end; the
+    // target is checked against the documents open after it.
+    ScopedModalLoop loop;
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    chosen = ShowSaveFileDialog(request, target);
+    if (SUCCEEDED(com)) CoUninitialize();
+  }
   if (!chosen || target.empty()) return;
 
   const SummarySaveResult result = SaveMarkupSummary(summary.get(), target);

@@ -54,6 +54,7 @@ constexpr CommandEntry kCommands[] = {
     {IDM_CTX_STRIKETHROUGH_SELECTION, L"Stri&kethrough Selection", L"Ctrl+Space", kRefused, false},
     {IDM_CTX_REMOVE_MARKUP, L"&Remove Markup", nullptr, kRefused, false},
     {IDM_CTX_EDIT_NOTE, L"&Edit Note...", nullptr, kRefused, false},
+    {IDM_EDIT_MARKUP_SUMMARY, L"Create Markup &Summary...", nullptr, false, false},
     {IDM_EDIT_MARK_UP, L"&Mark Up...", L"Ctrl+M", kRefused, kGrayed},
     {IDM_CTX_EDIT_TEXT_OBJECT, L"&Edit Text Object...", nullptr, kRefused, false},
 };

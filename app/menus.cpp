@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <string>
 
+#include "annotations/markup_summary.h"
 #include "app/command_table.h"
 #include "app/commands.h"
 #include "app/main_frame.h"
@@ -136,6 +137,7 @@ static HMENU BuildEditMenu() {
   Separator(edit);
   Append(edit, IDM_EDIT_MARK_UP);
   Append(edit, IDM_EDIT_REMOVE_ALL_ANNOTATIONS);
+  Append(edit, IDM_EDIT_MARKUP_SUMMARY);
   Separator(edit);
   Append(edit, IDM_EDIT_ROTATE_DOCUMENT);
   Append(edit, IDM_EDIT_ROTATE_PAGE);
@@ -338,6 +340,9 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_EDIT_DISCARD_CHANGES:
       DiscardActiveDocumentChanges();
+      break;
+    case IDM_EDIT_MARKUP_SUMMARY:
+      CreateMarkupSummaryDocument(OpenInSeparateViewer);
       break;
     case IDM_EDIT_FIND:
       ShowFindBar();

@@ -20,6 +20,12 @@
 # toggled, by regular expression and by a pathological pattern, and extracts
 # its text with mutool in the same run.
 #
+# benchmark.sh --markups [PAGES]
+#
+# Writes a text PDF of PAGES pages (default 1000) with two highlights a page,
+# times writing its Markup Summary (collecting, laying out, saving) and
+# mutool reading the same annotations in the same run.
+#
 # The build directory is $BRIMVALE_BUILD_DIR, else <repo>/build.
 set -uo pipefail
 
@@ -74,13 +80,43 @@ font_figures() {
   echo "reference: mutool draw of that page: $(($(now_ms) - start)) ms (whole process)"
 }
 
+# A generated text file with two highlights a page: writing its Markup
+# Summary beside mutool reading the same annotations.
+markup_figures() {
+  local pages=$1 file=$out/markups.pdf start
+  run_bench "$(windows_path "$file")" --make-markup-pdf "$pages" >/dev/null || return 1
+  run_bench "$(windows_path "$file")" --markup-summary | grep -E '^markup summary'
+  cat >"$out/annots.js" <<'JS'
+var doc = new Document(scriptArgs[0]);
+var n = doc.countPages(), count = 0;
+for (var i = 0; i < n; ++i) {
+  var annots = doc.loadPage(i).getAnnotations();
+  for (var j = 0; j < annots.length; ++j) {
+    annots[j].getContents();
+    annots[j].getQuadPoints();
+    ++count;
+  }
+}
+print(count + " annotations");
+JS
+  start=$(now_ms)
+  local read
+  read=$(mutool run "$out/annots.js" "$file" 2>&1 | tail -1)
+  echo "reference: mutool run reading the annotations of $pages pages ($read): $(($(now_ms) - start)) ms (whole process)"
+}
+
+if [[ ${1:-} == --markups ]]; then
+  markup_figures "${2:-1000}"
+  exit
+fi
+
 if [[ ${1:-} == --search ]]; then
   search_figures "${2:-300}"
   exit
 fi
 
 if [[ $# -ne 1 && $# -ne 4 ]]; then
-  echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES]" >&2
+  echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES] | $0 --markups [PAGES]" >&2
   exit 2
 fi
 file=$(realpath -- "$1") || exit 2
@@ -155,6 +191,8 @@ echo
 font_figures "$width" "$height"
 echo
 search_figures 300
+echo
+markup_figures 1000
 
 # Start-up of the program itself beside a minimal window program, and a
 # zoom step in the window; one whole mutool run of page 1 for scale.

@@ -114,9 +114,16 @@ TEST_F(MenuCommands, AViewerRefusesEveryEditingCommand) {
   EXPECT_EQ(g_app.panes[0].viewRotation, 0);
   EXPECT_TRUE(g_app.pageRotations.empty());
   EXPECT_TRUE(messages_.empty()) << "a refused command asks nothing";
-  for (int id : {IDM_FILE_OPEN, IDM_FILE_CLOSE, IDM_MODE_BOOK, IDM_VIEW_ZOOM_IN, IDM_EDIT_COPY})
+  for (int id : {IDM_FILE_OPEN, IDM_FILE_CLOSE, IDM_MODE_BOOK, IDM_VIEW_ZOOM_IN, IDM_EDIT_COPY,
+                 IDM_EDIT_MARKUP_SUMMARY})
     EXPECT_FALSE(IsCommandRefusedInViewer(id)) << id;
+  // The summary leaves the document alone, so a viewer runs it.
+  Command(IDM_EDIT_MARKUP_SUMMARY);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], L"This document has no highlights or strikethroughs to summarize.");
+  messages_.clear();
   UpdateMenuStates();
+  EXPECT_FALSE(Grayed(IDM_EDIT_MARKUP_SUMMARY));
   for (int id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_EDIT_DELETE_PAGE, IDM_EDIT_ROTATE_DOCUMENT,
                  IDM_EDIT_DISCARD_CHANGES, IDM_FILE_OPEN_SEPARATE_VIEWER})
     EXPECT_TRUE(Grayed(id)) << id;

@@ -26,6 +26,7 @@
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 #include "view/search.h"
+#include "tools/benchmark/bench_markups.h"
 #include "tools/benchmark/bench_pdfs.h"
 
 namespace {
@@ -36,17 +37,21 @@ struct Options {
   int height = 1300;
   int pages = 10;
   int repeat = 3;
-  std::wstring word;          // empty: the first word of 4 letters or more in the document
-  std::wstring regex;         // empty: the word itself as a pattern
-  std::wstring pathological;  // --pathological: the first plain search, then this pattern
-  int makePages = 0;          // --make-text-pdf: pages of the document to write
-  bool makeFonts = false;     // --make-fonts-pdf
+  std::wstring word;           // empty: the first word of 4 letters or more in the document
+  std::wstring regex;          // empty: the word itself as a pattern
+  std::wstring pathological;   // --pathological: the first plain search, then this pattern
+  int makePages = 0;           // --make-text-pdf: pages of the document to write
+  bool makeFonts = false;      // --make-fonts-pdf
+  int makeMarkupPages = 0;     // --make-markup-pdf: pages of the highlighted document
+  bool markupSummary = false;  // --markup-summary
 };
 
 const wchar_t kUsage[] =
     L"usage: brimvale-bench FILE.pdf [--width W --height H] [--pages N] [--repeat R] "
     L"[--word WORD] [--regex PATTERN] [--pathological PATTERN]\n"
-    L"       brimvale-bench OUT.pdf --make-text-pdf PAGES | --make-fonts-pdf\n";
+    L"       brimvale-bench OUT.pdf --make-text-pdf PAGES | --make-fonts-pdf | "
+    L"--make-markup-pdf PAGES\n"
+    L"       brimvale-bench FILE.pdf --markup-summary\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -80,6 +85,10 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->makeFonts = true;
     } else if (arg == L"--make-text-pdf") {
       if (!number(&options->makePages)) return false;
+    } else if (arg == L"--make-markup-pdf") {
+      if (!number(&options->makeMarkupPages)) return false;
+    } else if (arg == L"--markup-summary") {
+      options->markupSummary = true;
     } else if (arg.starts_with(L"--") || !options->file.empty()) {
       return false;
     } else {
@@ -407,6 +416,8 @@ int wmain(int argc, wchar_t** argv) {
     std::fputws(kUsage, stderr);
     return 2;
   }
+  if (options.makeMarkupPages > 0) return MakeMarkupPdf(options.file, options.makeMarkupPages);
+  if (options.markupSummary) return RunMarkupSummary(options.file);
   if (options.makePages > 0 || options.makeFonts) {
     const bool saved = WriteFileReplacing(
         options.file, options.makeFonts ? SystemFontsPdf() : TextPdf(options.makePages));

@@ -1,0 +1,443 @@
+#include "annotations/markup_summary.h"
+
+#include <windows.h>
+
+#include <objidl.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "annotations/text_drop_fonts.h"
+#include "common/scoped_engine.h"
+#include "common/ui_seam.h"
+#include "document/app_state.h"
+#include "document/atomic_write.h"
+#include "document/document_slot.h"
+#include "common/modal_loop.h"
+#include "document/path_keys.h"
+#include "fpdf_annot.h"
+#include "fpdf_edit.h"
+#include "fpdf_text.h"
+
+namespace {
+
+constexpr int kSubtypeHighlight = 9;
+constexpr int kSubtypeStrikeOut = 12;
+// A font file larger than this is not read.
+constexpr LONGLONG kMaxFontFileBytes = 64ll << 20;
+// A note longer than this (in bytes of UTF-16) is left out.
+constexpr unsigned long kMaxNoteBytes = 16ul << 20;
+
+void ShowSummaryMessage(const wchar_t* text, UINT icon) {
+  ShowMessageBox(g_app.mainWindow, text, kProductTitle, MB_OK | icon);
+}
+
+size_t LastSeparator(const std::wstring& path) { return path.find_last_of(L"\\/"); }
+
+// The annotation's string under key, empty when absent or unreasonably long.
+std::wstring AnnotationString(FPDF_ANNOTATION annot, const char* key) {
+  const unsigned long bytes = FPDFAnnot_GetStringValue(annot, key, nullptr, 0);
+  if (bytes <= 2 || bytes > kMaxNoteBytes) return {};
+  std::vector<FPDF_WCHAR> buffer(bytes / 2 + 1, 0);
+  const unsigned long got = FPDFAnnot_GetStringValue(annot, key, buffer.data(), bytes);
+  if (got == 0 || got > bytes) return {};
+  std::wstring text;
+  for (size_t i = 0; i < got / 2 && buffer[i]; ++i) text.push_back(static_cast<wchar_t>(buffer[i]));
+  return text;
+}
+
+// The characters of the text page inside the box, as the engine gives them.
+std::wstring BoundedText(FPDF_TEXTPAGE textPage, double left, double top, double right,
+                         double bottom) {
+  const int n = FPDFText_GetBoundedText(textPage, left, top, right, bottom, nullptr, 0);
+  if (n <= 0) return {};
+  std::vector<unsigned short> buffer(static_cast<size_t>(n) + 1, 0);
+  const int got = FPDFText_GetBoundedText(textPage, left, top, right, bottom, buffer.data(), n);
+  if (got <= 0) return {};
+  const int count = std::min(n, got);
+  return std::wstring(buffer.begin(), buffer.begin() + count);
+}
+
+// The whole file at path, empty when it cannot be read or is too large.
+std::vector<unsigned char> ReadFontFile(const std::wstring& path) {
+  std::vector<unsigned char> data;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return data;
+  LARGE_INTEGER size = {};
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 12 && size.QuadPart <= kMaxFontFileBytes) {
+    data.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &read, nullptr) ||
+        read != data.size())
+      data.clear();
+  }
+  CloseHandle(file);
+  return data;
+}
+
+std::wstring FontsFolder() {
+  std::wstring folder;
+  PWSTR known = nullptr;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Fonts, 0, nullptr, &known)) && known) folder = known;
+  CoTaskMemFree(known);
+  if (folder.empty()) {
+    wchar_t windows[MAX_PATH];
+    const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (n && n < MAX_PATH) folder = std::wstring(windows) + L"\\Fonts";
+  }
+  return folder;
+}
+
+// The TrueType data of the row's screen family: its file in the fonts
+// folder under the usual names, else what GDI gives for the family.
+std::vector<unsigned char> LoadFamilyFontData(int row) {
+  static const wchar_t* const kFiles[kTextDropFontCount][2] = {
+      {L"arial.ttf", L"LiberationSans-Regular.ttf"},  {L"arialbd.ttf", L"LiberationSans-Bold.ttf"},
+      {L"times.ttf", L"LiberationSerif-Regular.ttf"}, {L"timesbd.ttf", L"LiberationSerif-Bold.ttf"},
+      {L"cour.ttf", L"LiberationMono-Regular.ttf"},   {L"courbd.ttf", L"LiberationMono-Bold.ttf"},
+  };
+  row = TextDropFontRow(row);
+  const std::wstring folder = FontsFolder();
+  if (!folder.empty()) {
+    for (const wchar_t* name : kFiles[row]) {
+      std::vector<unsigned char> data = ReadFontFile(folder + L"\\" + name);
+      if (!data.empty()) return data;
+    }
+  }
+  std::vector<unsigned char> data;
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return data;
+  LOGFONTW spec = {};
+  spec.lfHeight = -100;
+  spec.lfWeight = TextDropFonts[row].weight;
+  spec.lfCharSet = DEFAULT_CHARSET;
+  spec.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+  wcsncpy(spec.lfFaceName, TextDropFonts[row].screenFamily, LF_FACESIZE - 1);
+  HFONT font = CreateFontIndirectW(&spec);
+  if (font) {
+    HGDIOBJ old = SelectObject(dc, font);
+    const DWORD size = GetFontData(dc, 0, 0, nullptr, 0);
+    if (size != GDI_ERROR && size > 12 && size <= static_cast<DWORD>(kMaxFontFileBytes)) {
+      data.resize(size);
+      if (GetFontData(dc, 0, 0, data.data(), size) != size) data.clear();
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  DeleteDC(dc);
+  return data;
+}
+
+// The embedded font of the row, loaded once per summary; null when none.
+FPDF_FONT EmbeddedFont(SummaryLayout& layout, int row) {
+  row = TextDropFontRow(row);
+  auto found = layout.fonts.embedded.find(row);
+  if (found != layout.fonts.embedded.end()) return found->second;
+  FPDF_FONT font = nullptr;
+  const std::vector<unsigned char> data = LoadFamilyFontData(row);
+  if (!data.empty())
+    font = FPDFText_LoadFont(layout.document, data.data(), static_cast<unsigned>(data.size()),
+                             FPDF_FONT_TRUETYPE, 1);
+  layout.fonts.embedded[row] = font;
+  return font;
+}
+
+void FinishPage(SummaryLayout& layout) {
+  if (!layout.page) return;
+  FPDFPage_GenerateContent(layout.page);
+  FPDF_ClosePage(layout.page);
+  layout.page = nullptr;
+}
+
+}  // namespace
+
+SummaryFonts::~SummaryFonts() {
+  for (auto& [row, font] : embedded)
+    if (font) FPDFFont_Close(font);
+}
+
+double MeasureSummaryTextWidth(const std::wstring& text, int row, int sizePt) {
+  if (text.empty()) return 0;
+  if (row > 5) row = 0;
+  int width = 1;
+  int height = 1;
+  MeasureTextDrop(text, std::max(1, static_cast<int>(sizePt * 4 + 0.5)), row, width, height);
+  return std::max(width, 1) / 4.0;
+}
+
+std::vector<std::wstring> WrapTextToWidth(const std::wstring& text, int row, int sizePt,
+                                          double maxWidth) {
+  return WrapTextToWidth(text, row, sizePt, maxWidth, MeasureSummaryTextWidth);
+}
+
+std::vector<std::wstring> WrapTextToWidth(const std::wstring& text, int row, int sizePt,
+                                          double maxWidth, const SummaryTextWidth& width) {
+  const SummaryTextWidth& measure = width ? width : SummaryTextWidth(MeasureSummaryTextWidth);
+  auto widthOf = [&](const std::wstring& s) { return s.empty() ? 0.0 : measure(s, row, sizePt); };
+  std::vector<std::wstring> lines;
+  size_t p = 0;
+  while (p <= text.size()) {
+    size_t end = text.find_first_of(L"\r\n", p);
+    if (end == std::wstring::npos) end = text.size();
+    const std::wstring paragraph = text.substr(p, end - p);
+    std::wstring current;
+    size_t w = 0;
+    while (w < paragraph.size()) {
+      size_t space = paragraph.find(L' ', w);
+      if (space == std::wstring::npos) space = paragraph.size();
+      const std::wstring word = paragraph.substr(w, space - w);
+      w = space + 1;
+      if (word.empty()) continue;
+      const std::wstring candidate = current.empty() ? word : current + L" " + word;
+      if (maxWidth >= widthOf(candidate)) {
+        current = candidate;
+        continue;
+      }
+      if (!current.empty()) {
+        lines.push_back(current);
+        current.clear();
+      }
+      if (widthOf(word) <= maxWidth) {
+        current = word;
+        continue;
+      }
+      std::wstring chunk;
+      for (wchar_t c : word) {
+        if (!chunk.empty() && widthOf(chunk + c) > maxWidth) {
+          lines.push_back(chunk);
+          chunk.assign(1, c);
+        } else {
+          chunk.push_back(c);
+        }
+      }
+      current = chunk;
+    }
+    lines.push_back(current);
+    if (end >= text.size()) break;
+    p = end + ((text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n') ? 2 : 1);
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+bool NeedsEmbeddedFont(const std::wstring& text) {
+  static const wchar_t kWinAnsiExtras[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018,
+                                           0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
+                                           0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+  for (wchar_t c : text) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) continue;
+    if (std::find(std::begin(kWinAnsiExtras), std::end(kWinAnsiExtras), c) ==
+        std::end(kWinAnsiExtras))
+      return true;
+  }
+  return false;
+}
+
+void WriteTextLinesToPages(SummaryLayout& layout, const std::wstring& text, const char* fontName,
+                           int row, int32_t sizePt, double indent, uint8_t red, uint8_t green,
+                           uint8_t blue) {
+  const std::vector<std::wstring> lines =
+      WrapTextToWidth(text, row, sizePt, layout.wrapWidth - indent, layout.width);
+  const float lineHeight = static_cast<float>(sizePt) * 1.34f;
+  for (const std::wstring& line : lines) {
+    if (layout.margin > layout.y - lineHeight) {
+      FinishPage(layout);
+      layout.page = FPDFPage_New(layout.document, FPDF_GetPageCount(layout.document),
+                                 layout.pageWidth, layout.pageHeight);
+      layout.y = layout.pageHeight - layout.margin;
+    }
+    layout.y -= lineHeight;
+    if (line.empty() || !layout.page) continue;
+    FPDF_PAGEOBJECT object = nullptr;
+    if (NeedsEmbeddedFont(line)) {
+      if (FPDF_FONT font = EmbeddedFont(layout, row))
+        object = FPDFPageObj_CreateTextObj(layout.document, font, static_cast<float>(sizePt));
+    }
+    if (!object)
+      object = FPDFPageObj_NewTextObj(layout.document, fontName, static_cast<float>(sizePt));
+    if (!object) continue;
+    std::u16string units(line.begin(), line.end());
+    FPDFText_SetText(object, reinterpret_cast<FPDF_WIDESTRING>(units.c_str()));
+    FPDFPageObj_SetFillColor(object, red, green, blue, 255);
+    FPDFPageObj_Transform(object, 1, 0, 0, 1, layout.margin + indent, layout.y);
+    FPDFPage_InsertObject(layout.page, object);
+  }
+}
+
+std::vector<MarkupSummaryItem> CollectMarkupSummaryItems(FPDF_DOCUMENT document) {
+  std::vector<MarkupSummaryItem> items;
+  if (!document) return items;
+  const int pageCount = FPDF_GetPageCount(document);
+  for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex) {
+    ScopedPage page(FPDF_LoadPage(document, pageIndex));
+    if (!page) continue;
+    ScopedTextPage textPage(FPDFText_LoadPage(page.get()));
+    std::vector<MarkupSummaryItem> pageItems;
+    const int annotCount = FPDFPage_GetAnnotCount(page.get());
+    for (int a = 0; a < annotCount; ++a) {
+      ScopedAnnot annot(FPDFPage_GetAnnot(page.get(), a));
+      if (!annot) continue;
+      const int subtype = FPDFAnnot_GetSubtype(annot.get());
+      if (subtype != kSubtypeHighlight && subtype != kSubtypeStrikeOut) continue;
+      MarkupSummaryItem item;
+      item.page = pageIndex;
+      item.isHighlight = subtype == kSubtypeHighlight ? 1 : 0;
+      item.note = AnnotationString(annot.get(), "Contents");
+      if (textPage) {
+        const size_t quads = FPDFAnnot_CountAttachmentPoints(annot.get());
+        for (size_t q = 0; q < quads; ++q) {
+          FS_QUADPOINTSF quad = {};
+          if (!FPDFAnnot_GetAttachmentPoints(annot.get(), q, &quad)) continue;
+          const double xs[] = {quad.x1, quad.x2, quad.x3, quad.x4};
+          const double ys[] = {quad.y1, quad.y2, quad.y3, quad.y4};
+          const double left = *std::min_element(xs, xs + 4);
+          const double right = *std::max_element(xs, xs + 4);
+          const double top = *std::max_element(ys, ys + 4);
+          const double bottom = *std::min_element(ys, ys + 4);
+          if (top > item.top) item.top = top;
+          const std::wstring inside = BoundedText(textPage.get(), left, top, right, bottom);
+          if (inside.empty()) continue;
+          if (!item.text.empty()) item.text.push_back(L' ');
+          item.text += inside;
+        }
+      }
+      pageItems.push_back(std::move(item));
+    }
+    std::stable_sort(
+        pageItems.begin(), pageItems.end(),
+        [](const MarkupSummaryItem& a, const MarkupSummaryItem& b) { return a.top > b.top; });
+    for (MarkupSummaryItem& item : pageItems) items.push_back(std::move(item));
+  }
+  return items;
+}
+
+FPDF_DOCUMENT BuildMarkupSummary(const std::vector<MarkupSummaryItem>& items,
+                                 const std::wstring& path, const SummaryTextWidth& width) {
+  FPDF_DOCUMENT document = FPDF_CreateNewDocument();
+  if (!document) return nullptr;
+  {
+    SummaryLayout layout;
+    layout.document = document;
+    layout.width = width;
+    layout.page = FPDFPage_New(document, 0, layout.pageWidth, layout.pageHeight);
+    if (!layout.page) {
+      FPDF_CloseDocument(document);
+      return nullptr;
+    }
+    layout.y = layout.pageHeight - layout.margin;
+    WriteTextLinesToPages(layout, L"Markup Summary", "Helvetica-Bold", 1, 16, 0, 30, 30, 30);
+    WriteTextLinesToPages(layout, SummaryDocumentName(path), "Helvetica", 0, 10, 0, 110, 110, 110);
+    layout.y -= 8;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const MarkupSummaryItem& item = items[i];
+      if (i == 0 || items[i - 1].page != item.page) {
+        layout.y -= 6;
+        WriteTextLinesToPages(layout, L"Page " + std::to_wstring(item.page + 1), "Helvetica-Bold",
+                              1, 12, 0, 40, 70, 140);
+      }
+      const std::wstring kind = item.isHighlight ? L"Highlight" : L"Strikethrough";
+      const std::wstring line =
+          item.text.empty() ? kind + L" (no text)" : kind + L": \"" + item.text + L"\"";
+      WriteTextLinesToPages(layout, line, "Helvetica", 0, 10, 14, 70, 70, 70);
+      if (!item.note.empty())
+        WriteTextLinesToPages(layout, L"Note: " + item.note, "Helvetica", 0, 10, 28, 0, 0, 0);
+      layout.y -= 6;
+    }
+    FinishPage(layout);
+  }
+  return document;
+}
+
+std::wstring SummaryDocumentName(const std::wstring& path) {
+  if (path.empty()) return L"document";
+  const size_t separator = LastSeparator(path);
+  return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+std::wstring SuggestedSummaryFileName(const std::wstring& path) {
+  std::wstring stem = L"document";
+  if (!path.empty()) {
+    stem = SummaryDocumentName(path);
+    const size_t dot = stem.rfind(L'.');
+    if (dot != std::wstring::npos) stem.resize(dot);
+  }
+  return stem + L" - Markup Summary.pdf";
+}
+
+std::wstring SummaryStartFolder(const std::wstring& path) {
+  const size_t separator = LastSeparator(path);
+  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
+}
+
+SummarySaveResult SaveMarkupSummary(FPDF_DOCUMENT summary, const std::wstring& target) {
+  const DocumentSlot slots[] = {SharedDocumentSlot(), PaneDocumentSlot(0), PaneDocumentSlot(1)};
+  for (const DocumentSlot& slot : slots)
+    if (slot.document && slot.path[0] && PathsEqualIgnoreCase(slot.path, target.c_str()))
+      return SummarySaveResult::kTargetOpen;
+  if (IsFileInUse(target.c_str())) return SummarySaveResult::kTargetOpen;
+  const std::wstring temporary = WriteTemporaryCopy(summary, target.c_str());
+  if (temporary.empty()) return SummarySaveResult::kWriteFailed;
+  if (ReplaceFileWithTemporary(temporary.c_str(), target.c_str())) return SummarySaveResult::kSaved;
+  DeleteFileW(temporary.c_str());
+  return SummarySaveResult::kWriteFailed;
+}
+
+void CreateMarkupSummaryDocument(SeparateViewerLauncher launch) {
+  const DocumentSlot slot = GetDocumentSlot(g_app.activePane);
+  if (!slot.document) {
+    ShowSummaryMessage(L"No document is open.", MB_ICONINFORMATION);
+    return;
+  }
+  const std::wstring path = slot.path;
+  const std::vector<MarkupSummaryItem> items = CollectMarkupSummaryItems(slot.document);
+  if (items.empty()) {
+    ShowSummaryMessage(L"This document has no highlights or strikethroughs to summarize.",
+                       MB_ICONINFORMATION);
+    return;
+  }
+  ScopedDocument summary(BuildMarkupSummary(items, path));
+  if (!summary) {
+    ShowSummaryMessage(L"Could not create the summary document.", MB_ICONERROR);
+    return;
+  }
+
+  FileDialogRequest request;
+  request.owner = g_app.mainWindow;
+  request.title = L"Save Markup Summary";
+  request.filters = {{L"PDF Files (*.pdf)", L"*.pdf"}, {L"All Files", L"*.*"}};
+  request.defaultExtension = L"pdf";
+  request.fileName = SuggestedSummaryFileName(path);
+  request.initialFolder = SummaryStartFolder(path);
+  request.options = FOS_OVERWRITEPROMPT | FOS_PATHMUSTEXIST;
+  std::wstring target;
+  bool chosen = false;
+  {
+    // A hand-off that comes while the dialog runs waits for its end; the
+    // target is checked against the documents open after it.
+    ScopedModalLoop loop;
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    chosen = ShowSaveFileDialog(request, target);
+    if (SUCCEEDED(com)) CoUninitialize();
+  }
+  if (!chosen || target.empty()) return;
+
+  const SummarySaveResult result = SaveMarkupSummary(summary.get(), target);
+  summary.reset();
+  if (result == SummarySaveResult::kTargetOpen) {
+    ShowSummaryMessage(
+        L"The summary cannot be saved over a document that is open. Choose another file name.",
+        MB_ICONERROR);
+    return;
+  }
+  if (result == SummarySaveResult::kWriteFailed) {
+    ShowSummaryMessage(L"Could not write the summary file.", MB_ICONERROR);
+    return;
+  }
+  if (launch) launch(target.c_str());
+}

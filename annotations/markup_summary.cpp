@@ -112,13 +112,13 @@ std::vector<unsigned char> LoadFamilyFontData(int row) {
   std::vector<unsigned char> data;
   HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return data;
-  LOGFONTW spec = {};
-  spec.lfHeight = -100;
-  spec.lfWeight = TextDropFonts[row].weight;
-  spec.lfCharSet = DEFAULT_CHARSET;
-  spec.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-  wcsncpy(spec.lfFaceName, TextDropFonts[row].screenFamily, LF_FACESIZE - 1);
-  HFONT font = CreateFontIndirectW(&spec);
+  LOGFONTW logFont = {};
+  logFont.lfHeight = -100;
+  logFont.lfWeight = TextDropFonts[row].weight;
+  logFont.lfCharSet = DEFAULT_CHARSET;
+  logFont.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+  wcsncpy(logFont.lfFaceName, TextDropFonts[row].screenFamily, LF_FACESIZE - 1);
+  HFONT font = CreateFontIndirectW(&logFont);
   if (font) {
     HGDIOBJ old = SelectObject(dc, font);
     const DWORD size = GetFontData(dc, 0, 0, nullptr, 0);

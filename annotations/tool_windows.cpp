@@ -69,7 +69,7 @@ SIZE OuterSize(int clientWidth, int clientHeight) {
   return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
-struct ControlSpec {
+struct ControlLayout {
   const wchar_t* className;
   const wchar_t* text;
   int id;
@@ -77,11 +77,11 @@ struct ControlSpec {
   int x, y, w, h;
 };
 
-HWND AddControl(HWND parent, HFONT font, const ControlSpec& spec) {
-  HWND control = CreateWindowExW(0, spec.className, spec.text ? spec.text : L"",
-                                 WS_CHILD | WS_VISIBLE | spec.style, spec.x, spec.y, spec.w, spec.h,
-                                 parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
-                                 MainInstance(), nullptr);
+HWND AddControl(HWND parent, HFONT font, const ControlLayout& layout) {
+  HWND control = CreateWindowExW(
+      0, layout.className, layout.text ? layout.text : L"", WS_CHILD | WS_VISIBLE | layout.style,
+      layout.x, layout.y, layout.w, layout.h, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), MainInstance(), nullptr);
   if (control && font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   return control;
 }
@@ -251,7 +251,7 @@ void ShowMarkupPalette() {
   if (!window) return;
   s.window = window;
   s.font = CreateMessageFont();
-  const ControlSpec controls[] = {
+  const ControlLayout controls[] = {
       {L"STATIC", L"Highlight color:", -1, 0, 12, 15, 132, 18},
       {L"ComboBox", nullptr, kHighlightColorComboId, WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
        144, 12, 188, 220},
@@ -355,7 +355,7 @@ void ShowAddTextDialog() {
   if (!window) return;
   s.window = window;
   s.font = CreateMessageFont();
-  const ControlSpec controls[] = {
+  const ControlLayout controls[] = {
       {L"STATIC", L"Text:", -1, 0, 12, 14, 36, 18},
       {L"EDIT", nullptr, kAddTextEditId, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 50, 12, 418, 22},
       {L"STATIC", L"Font:", -1, 0, 12, 50, 36, 18},

@@ -64,6 +64,7 @@ void ConstructAppState(AppState& state) {
   state.leftPanelSplit = 0.5f;
   state.splitDrag = SplitDrag();
   state.stampDrag = StampDrag();
+  state.placedItems.clear();
   state.placedItemsDocument = nullptr;
   state.modified = false;
   state.pageRotations = PageRotationMap();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "annotations/placed_items.h"
 #include "document/path_keys.h"
 #include "fpdfview.h"
 
@@ -170,6 +171,7 @@ struct AppState {
   float leftPanelSplit = 0.5f;  // share of the left column for bookmarks
   SplitDrag splitDrag;
   StampDrag stampDrag;
+  PlacedItemMap placedItems;                    // of the Single Page document
   FPDF_DOCUMENT placedItemsDocument = nullptr;  // document of the placed items
   bool modified = false;                        // shared slot
   PageRotationMap pageRotations;                // shared slot

@@ -1,0 +1,3 @@
+#include "document/shelf.h"
+
+void MarkActiveDocumentChanged() {}

@@ -102,6 +102,7 @@ bool InMiddleThird(int x, int y, int width, int height) {
 }  // namespace
 
 void StampFolderTest::SetUp() {
+  SettingsFileTest::SetUp();
   Gdiplus::GdiplusStartupInput input;
   ASSERT_EQ(Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr), Gdiplus::Ok);
   ASSERT_FALSE(stamps_.path().empty());
@@ -121,6 +122,7 @@ void StampFolderTest::TearDown() {
   g_app.selectedItem = SelectedItem();
   g_app.stampsFolder[0] = L'\0';
   Gdiplus::GdiplusShutdown(gdiplus_);
+  SettingsFileTest::TearDown();
 }
 
 std::wstring StampFolderTest::StampFile(const std::wstring& name) const {

@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "settings/settings_fixture.h"
 #include "support/engine_env.h"
 
 namespace stamp_test {
 
-// Starts GDI+, points g_app.stampsFolder at an empty folder of its own with
-// the import settings at their defaults; afterwards empties the library and
-// the placed items and stops GDI+.
-class StampFolderTest : public ::testing::Test {
+// A settings file of its own (state reset as SettingsFileTest does);
+// starts GDI+ and points g_app.stampsFolder at an empty folder of its own;
+// afterwards empties the library and the placed items and stops GDI+.
+class StampFolderTest : public settings_test::SettingsFileTest {
  protected:
   void SetUp() override;
   void TearDown() override;

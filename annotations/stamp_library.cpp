@@ -320,6 +320,7 @@ bool LoadStampImage(const std::wstring& path, StampLibraryEntry& entry) {
   entry.width = static_cast<int32_t>(image->GetWidth());
   entry.height = static_cast<int32_t>(image->GetHeight());
   entry.image = std::shared_ptr<Gdiplus::Bitmap>(std::move(image));
+  entry.tile.reset();
   return true;
 }
 
@@ -736,8 +737,11 @@ void DeleteAllUserStamps() {
 }
 
 void ReleaseSystemStampImages() {
-  for (StampLibraryEntry& entry : GetStampLibrary())
-    if (entry.isSystem) entry.image.reset();
+  for (StampLibraryEntry& entry : GetStampLibrary()) {
+    if (!entry.isSystem) continue;
+    entry.image.reset();
+    entry.tile.reset();
+  }
 }
 
 void ReleaseStampLibrary() {

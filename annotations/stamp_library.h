@@ -24,6 +24,8 @@ struct StampLibraryEntry {
   int32_t width = 0;
   int32_t height = 0;
   bool isSystem = false;  // the Date stamp
+  // The stamp panel's thumbnail at its tile size, made when first painted.
+  std::shared_ptr<Gdiplus::Bitmap> tile;
 };
 
 using StampLibrary = std::vector<StampLibraryEntry>;

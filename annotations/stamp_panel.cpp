@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "annotations/placing.h"
 #include "annotations/stamp_library.h"
@@ -73,10 +74,29 @@ RECT ClientOf(HWND window) {
   return client;
 }
 
+// The entry's image scaled once to its tile size, so a repaint copies it
+// instead of scaling the whole picture again; null when it cannot be made.
+std::shared_ptr<Gdiplus::Bitmap> MakeTile(Gdiplus::Bitmap& image, int32_t width, int32_t height) {
+  auto tile = std::make_shared<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
+  if (tile->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  Gdiplus::Graphics graphics(tile.get());
+  graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+  graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+  graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+  graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+  Gdiplus::ImageAttributes edges;
+  edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+  if (graphics.DrawImage(&image, Gdiplus::Rect(0, 0, width, height), 0, 0,
+                         static_cast<INT>(image.GetWidth()), static_cast<INT>(image.GetHeight()),
+                         Gdiplus::UnitPixel, &edges) != Gdiplus::Ok)
+    return nullptr;
+  return tile;
+}
+
 void PaintTiles(HDC dc, int32_t width, int32_t height) {
   std::vector<StampTileRect> rects;
   LayoutStampPanelThumbnails(width, rects);
-  const StampLibrary& library = GetStampLibrary();
+  StampLibrary& library = GetStampLibrary();
   Gdiplus::Graphics graphics(dc);
   graphics.SetClip(Gdiplus::Rect(0, kStampTilesTop, width, std::max(0, height - kStampTilesTop)));
   graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
@@ -92,9 +112,13 @@ void PaintTiles(HDC dc, int32_t width, int32_t height) {
       graphics.FillRectangle(&selected, tile.x - 2, top - 2, tile.width + 4, tile.height + 4);
     else if (index == g_stampPanel.hoverIndex)
       graphics.FillRectangle(&hovered, tile.x - 2, top - 2, tile.width + 4, tile.height + 4);
-    if (library[i].image)
-      graphics.DrawImage(library[i].image.get(),
-                         Gdiplus::Rect(tile.x, top, tile.width, tile.height));
+    StampLibraryEntry& entry = library[i];
+    if (!entry.image) continue;
+    if (!entry.tile || static_cast<int32_t>(entry.tile->GetWidth()) != tile.width ||
+        static_cast<int32_t>(entry.tile->GetHeight()) != tile.height)
+      entry.tile = MakeTile(*entry.image, tile.width, tile.height);
+    graphics.DrawImage(entry.tile ? entry.tile.get() : entry.image.get(),
+                       Gdiplus::Rect(tile.x, top, tile.width, tile.height));
   }
 }
 

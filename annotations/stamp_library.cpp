@@ -1,7 +1,285 @@
 #include "annotations/stamp_library.h"
 
+#include <objidl.h>
+#include <shobjidl.h>
+
+#include <gdiplus.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cwchar>
+
+#include "annotations/placed_items.h"
+#include "annotations/placing.h"
+#include "common/frame_refresh.h"
+#include "common/replace_file.h"
+#include "common/scoped_win32.h"
+#include "common/ui_seam.h"
+#include "document/app_state.h"
+#include "document/path_keys.h"
+#include "settings/settings.h"
+
+const wchar_t kStampListFileName[] = L"stamps.lst";
+const wchar_t kDateStampFileName[] = L"__date__.png";
+
+namespace {
+
+constexpr size_t kMaxListLineLength = 259;
+constexpr int kMaxNumberedCopy = 998;
+constexpr float kDateStampFontPixels = 52.0f;
+constexpr float kDateStampMargin = 8.0f;
+
+std::wstring StampsFolder() { return g_app.stampsFolder; }
+
+// The part after the last backslash or slash.
+std::wstring FileNameOf(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// The file name up to its last ".", at most 63 characters.
+std::wstring DisplayNameOf(const std::wstring& fileName) {
+  const size_t dot = fileName.rfind(L'.');
+  std::wstring name = dot == std::wstring::npos ? fileName : fileName.substr(0, dot);
+  if (name.size() > kMaxStampNameLength) name.resize(kMaxStampNameLength);
+  return name;
+}
+
+bool EndsWithPng(const std::wstring& name) {
+  return name.size() >= 4 && PathsEqualIgnoreCase(name.c_str() + name.size() - 4, L".png");
+}
+
+bool IsExistingFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool PathExists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Reads a whole file of at most limit bytes; false when it cannot be opened
+// or read, or is larger.
+bool ReadBoundedFile(const std::wstring& path, uint64_t limit, std::string& bytes) {
+  bytes.clear();
+  ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  LARGE_INTEGER size = {};
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
+      static_cast<uint64_t>(size.QuadPart) > limit)
+    return false;
+  bytes.resize(static_cast<size_t>(size.QuadPart));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
+    DWORD read = 0;
+    if (!ReadFile(file.get(), &bytes[done], chunk, &read, nullptr) || read == 0) return false;
+    done += read;
+  }
+  return true;
+}
+
+// A stream over a copy of bytes; null when memory runs out.
+IStream* CreateMemoryStream(const std::string& bytes) {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
+  if (!memory) return nullptr;
+  void* target = GlobalLock(memory);
+  if (!target) {
+    GlobalFree(memory);
+    return nullptr;
+  }
+  if (!bytes.empty()) memcpy(target, bytes.data(), bytes.size());
+  GlobalUnlock(memory);
+  IStream* stream = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
+    GlobalFree(memory);
+    return nullptr;
+  }
+  return stream;
+}
+
+// Copies source's pixels into a new 32-bit ARGB bitmap; null on failure.
+std::unique_ptr<Gdiplus::Bitmap> CopyAsArgb(Gdiplus::Bitmap& source) {
+  const UINT width = source.GetWidth();
+  const UINT height = source.GetHeight();
+  if (width == 0 || height == 0 || width > kMaxStampImageSide || height > kMaxStampImageSide ||
+      static_cast<uint64_t>(width) * height > kMaxStampImagePixels)
+    return nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> copy(
+      new Gdiplus::Bitmap(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB));
+  if (!copy || copy->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  Gdiplus::Rect rect(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+  Gdiplus::BitmapData from = {};
+  if (source.LockBits(&rect, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &from) !=
+      Gdiplus::Ok)
+    return nullptr;
+  Gdiplus::BitmapData to = {};
+  bool copied = false;
+  if (copy->LockBits(&rect, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &to) ==
+      Gdiplus::Ok) {
+    for (UINT row = 0; row < height; ++row)
+      memcpy(static_cast<BYTE*>(to.Scan0) + static_cast<ptrdiff_t>(row) * to.Stride,
+             static_cast<const BYTE*>(from.Scan0) + static_cast<ptrdiff_t>(row) * from.Stride,
+             static_cast<size_t>(width) * 4);
+    copied = copy->UnlockBits(&to) == Gdiplus::Ok;
+  }
+  source.UnlockBits(&from);
+  if (!copied) return nullptr;
+  return copy;
+}
+
+bool FindPngEncoder(CLSID& clsid) {
+  UINT count = 0;
+  UINT size = 0;
+  if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || count == 0 || size == 0)
+    return false;
+  std::vector<BYTE> buffer(size);
+  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+  if (Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok) return false;
+  for (UINT i = 0; i < count; ++i) {
+    if (codecs[i].MimeType && wcscmp(codecs[i].MimeType, L"image/png") == 0) {
+      clsid = codecs[i].Clsid;
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t CountUserStamps() {
+  int32_t count = 0;
+  for (const StampLibraryEntry& entry : GetStampLibrary())
+    if (!entry.isSystem) ++count;
+  return count;
+}
+
+bool IsUserStampFileName(const std::wstring& fileName) {
+  for (const StampLibraryEntry& entry : GetStampLibrary())
+    if (!entry.isSystem && PathsEqualIgnoreCase(FileNameOf(entry.path).c_str(), fileName.c_str()))
+      return true;
+  return false;
+}
+
+template <class Visit>
+void ForEachPlacedStamp(Visit visit) {
+  for (auto& [page, items] : g_app.placedItems)
+    for (PlacedItem& item : items)
+      if (item.kind == PlacedItemStamp && item.libraryIndex >= 0) visit(item);
+}
+
+// After a rebuild: each placed stamp follows its old entry's path to the
+// entry's new index, or keeps its image when the entry is gone.
+void RemapPlacedStamps(const StampLibrary& before, const StampLibrary& after) {
+  ForEachPlacedStamp([&](PlacedItem& item) {
+    if (item.libraryIndex >= static_cast<int32_t>(before.size())) return;
+    const StampLibraryEntry& old = before[item.libraryIndex];
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (PathsEqualIgnoreCase(after[i].path.c_str(), old.path.c_str())) {
+        item.libraryIndex = static_cast<int32_t>(i);
+        return;
+      }
+    }
+    if (!item.image) item.image = old.image;
+    item.libraryIndex = -1;
+  });
+}
+
+void InvalidateStampPanel(bool erase) {
+  if (g_app.stampPanel) InvalidateRect(g_app.stampPanel, nullptr, erase ? TRUE : FALSE);
+}
+
+// Appends a user stamp of folder + fileName when its image loads.
+void AppendUserStamp(StampLibrary& library, const std::wstring& folder,
+                     const std::wstring& fileName) {
+  StampLibraryEntry entry;
+  entry.path = folder + fileName;
+  entry.name = DisplayNameOf(fileName);
+  if (LoadStampImage(entry.path, entry)) library.push_back(std::move(entry));
+}
+
+// The folder's PNG file names in enumeration order, without the Date
+// stamp and without names too long for a path. "*.png" also matches longer
+// extensions through short names, so the extension is checked again.
+std::vector<std::wstring> EnumerateFolderPngs(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileExW((folder + L"*.png").c_str(), FindExInfoBasic, &data,
+                                 FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const std::wstring name = data.cFileName;
+    if (!EndsWithPng(name) || PathsEqualIgnoreCase(name.c_str(), kDateStampFileName)) continue;
+    if (folder.size() + name.size() >= MAX_PATH) continue;
+    names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+// Draws text in family onto a new bitmap as the Date stamp; null when the
+// face cannot be used or draws nothing.
+std::unique_ptr<Gdiplus::Bitmap> DrawDateStamp(const std::wstring& text,
+                                               const Gdiplus::FontFamily& family) {
+  if (family.GetLastStatus() != Gdiplus::Ok) return nullptr;
+  Gdiplus::FontStyle style = Gdiplus::FontStyleBold;
+  if (!family.IsStyleAvailable(style)) style = Gdiplus::FontStyleRegular;
+  Gdiplus::Font font(&family, kDateStampFontPixels, style, Gdiplus::UnitPixel);
+  if (font.GetLastStatus() != Gdiplus::Ok) return nullptr;
+  Gdiplus::StringFormat format;
+  format.SetAlignment(Gdiplus::StringAlignmentNear);
+  format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+  Gdiplus::RectF bounds;
+  {
+    Gdiplus::Bitmap probe(1, 1, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&probe);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+    if (graphics.MeasureString(text.c_str(), -1, &font, Gdiplus::PointF(0, 0), &format, &bounds) !=
+        Gdiplus::Ok)
+      return nullptr;
+  }
+  if (!(bounds.Width > 0) || !(bounds.Height > 0) || bounds.Width > 4000 || bounds.Height > 4000)
+    return nullptr;
+  const INT width = std::max(1, static_cast<INT>(std::ceil(bounds.Width)) + 16);
+  const INT height = std::max(1, static_cast<INT>(std::ceil(bounds.Height)) + 16);
+  std::unique_ptr<Gdiplus::Bitmap> bitmap(new Gdiplus::Bitmap(width, height, PixelFormat32bppARGB));
+  if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  {
+    Gdiplus::Graphics graphics(bitmap.get());
+    graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    Gdiplus::SolidBrush black(Gdiplus::Color(255, 0, 0, 0));
+    if (graphics.DrawString(text.c_str(), -1, &font,
+                            Gdiplus::PointF(kDateStampMargin, kDateStampMargin), &format,
+                            &black) != Gdiplus::Ok)
+      return nullptr;
+  }
+  // A face without these glyphs draws nothing: the stamp is never blank.
+  Gdiplus::Rect rect(0, 0, width, height);
+  Gdiplus::BitmapData data = {};
+  if (bitmap->LockBits(&rect, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) !=
+      Gdiplus::Ok)
+    return nullptr;
+  bool inked = false;
+  for (INT y = 0; y < height && !inked; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) +
+                                                        static_cast<ptrdiff_t>(y) * data.Stride);
+    for (INT x = 0; x < width; ++x) {
+      if (row[x] >> 24) {
+        inked = true;
+        break;
+      }
+    }
+  }
+  bitmap->UnlockBits(&data);
+  if (!inked) return nullptr;
+  return bitmap;
+}
+
+}  // namespace
 
 StampLibrary& GetStampLibrary() {
   static StampLibrary library;
@@ -19,10 +297,455 @@ StampThumbnailSize GetStampThumbnailSize(int32_t width, int32_t height, int32_t 
   return size;
 }
 
-void LoadStampLibrary() {}
+std::unique_ptr<Gdiplus::Bitmap> LoadImageFileAsArgb(const std::wstring& path) {
+  std::string bytes;
+  if (!ReadBoundedFile(path, kMaxStampImageFileBytes, bytes) || bytes.empty()) return nullptr;
+  // GDI+ keeps a file it decodes open for the bitmap's life: it reads a
+  // copy in memory, and the copy is converted so the stream can go too.
+  ScopedCom<IStream> stream;
+  *stream.put() = CreateMemoryStream(bytes);
+  if (!stream) return nullptr;
+  bytes = std::string();
+  std::unique_ptr<Gdiplus::Bitmap> decoded(Gdiplus::Bitmap::FromStream(stream.get()));
+  if (!decoded || decoded->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  return CopyAsArgb(*decoded);
+}
 
-void GenerateDateStampImage() {}
+bool LoadStampImage(const std::wstring& path, StampLibraryEntry& entry) {
+  std::unique_ptr<Gdiplus::Bitmap> image = LoadImageFileAsArgb(path);
+  if (!image) {
+    entry.image.reset();
+    return false;
+  }
+  entry.width = static_cast<int32_t>(image->GetWidth());
+  entry.height = static_cast<int32_t>(image->GetHeight());
+  entry.image = std::shared_ptr<Gdiplus::Bitmap>(std::move(image));
+  entry.tile.reset();
+  return true;
+}
 
-std::vector<std::wstring> ListStampFolderPngs(bool) { return {}; }
+bool DecodeStampListBytes(const std::string& bytes, std::wstring& text) {
+  text.clear();
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    const size_t units = (bytes.size() - 2) / 2;
+    text.resize(units);
+    for (size_t i = 0; i < units; ++i)
+      text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                     (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
+  } else {
+    size_t skip = 0;
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+        static_cast<unsigned char>(bytes[1]) == 0xBB &&
+        static_cast<unsigned char>(bytes[2]) == 0xBF)
+      skip = 3;
+    const int size = static_cast<int>(bytes.size() - skip);
+    if (size > 0) {
+      const int units =
+          MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data() + skip, size, nullptr, 0);
+      if (units <= 0) return false;
+      text.resize(static_cast<size_t>(units));
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data() + skip, size, text.data(),
+                          units);
+    }
+  }
+  return text.find(L'\0') == std::wstring::npos;
+}
 
-void DeleteAllUserStamps() {}
+std::vector<std::wstring> ParseStampListText(const std::wstring& text) {
+  std::vector<std::wstring> names;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    if (line.size() > kMaxListLineLength) continue;
+    while (!line.empty() && (line.back() == L' ' || line.back() == L'\t' || line.back() == L'\r'))
+      line.pop_back();
+    if (line.empty() || line[0] == L'#') continue;
+    // Only a file of the folder itself: a path would reach outside it.
+    if (line.find_first_of(L"\\/:") != std::wstring::npos || line == L"." || line == L"..")
+      continue;
+    names.push_back(std::move(line));
+  }
+  return names;
+}
+
+std::string FormatStampListBytes(const std::vector<std::wstring>& names) {
+  std::string bytes = "\xEF\xBB\xBF";
+  for (const std::wstring& name : names) {
+    if (!name.empty()) {
+      const int size = WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()),
+                                           nullptr, 0, nullptr, nullptr);
+      if (size > 0) {
+        const size_t at = bytes.size();
+        bytes.resize(at + static_cast<size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), &bytes[at],
+                            size, nullptr, nullptr);
+      }
+    }
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+void LoadStampLibrary() {
+  StampLibrary& library = GetStampLibrary();
+  StampLibrary before = std::move(library);
+  library.clear();
+  const std::wstring folder = StampsFolder();
+  if (!folder.empty()) {
+    StampLibraryEntry date;
+    date.path = folder + kDateStampFileName;
+    date.name = L"Date";
+    date.isSystem = true;
+    if (LoadStampImage(date.path, date)) library.push_back(std::move(date));
+
+    const std::wstring listPath = folder + kStampListFileName;
+    if (!PathExists(listPath)) {
+      for (const std::wstring& name : EnumerateFolderPngs(folder)) {
+        if (CountUserStamps() >= kMaxUserStamps) break;
+        AppendUserStamp(library, folder, name);
+      }
+      WriteStampList();
+    } else {
+      std::string bytes;
+      std::wstring text;
+      if (ReadBoundedFile(listPath, kMaxStampListBytes, bytes) &&
+          DecodeStampListBytes(bytes, text)) {
+        for (const std::wstring& name : ParseStampListText(text)) {
+          if (CountUserStamps() >= kMaxUserStamps) break;
+          if (folder.size() + name.size() >= MAX_PATH || !IsExistingFile(folder + name)) continue;
+          AppendUserStamp(library, folder, name);
+        }
+      }
+    }
+  }
+  RemapPlacedStamps(before, library);
+}
+
+void WriteStampList() {
+  const std::wstring folder = StampsFolder();
+  if (folder.empty()) return;
+  std::vector<std::wstring> names;
+  for (const StampLibraryEntry& entry : GetStampLibrary())
+    if (!entry.isSystem) names.push_back(FileNameOf(entry.path));
+  const std::string bytes = FormatStampListBytes(names);
+  WriteWholeFileReplacing((folder + kStampListFileName).c_str(), bytes.data(), bytes.size());
+}
+
+std::wstring FormatDateStampText(const SYSTEMTIME& day) {
+  wchar_t text[32];
+  swprintf(text, 32, L"%u/%u/%04u", static_cast<unsigned>(day.wMonth),
+           static_cast<unsigned>(day.wDay), static_cast<unsigned>(day.wYear));
+  return text;
+}
+
+void GenerateDateStampImage() {
+  const std::wstring folder = StampsFolder();
+  if (folder.empty()) return;
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+  const std::wstring text = FormatDateStampText(today);
+  // "Segoe Script" is missing on some systems (and under Wine): a script or
+  // serif face that is present stands in, then the generic faces.
+  static const wchar_t* const kFaces[] = {L"Segoe Script",       L"Brush Script MT",
+                                          L"Lucida Handwriting", L"Times New Roman",
+                                          L"Liberation Serif",   L"DejaVu Serif"};
+  std::unique_ptr<Gdiplus::Bitmap> stamp;
+  for (const wchar_t* face : kFaces) {
+    Gdiplus::FontFamily family(face);
+    stamp = DrawDateStamp(text, family);
+    if (stamp) break;
+  }
+  if (!stamp) stamp = DrawDateStamp(text, *Gdiplus::FontFamily::GenericSerif());
+  if (!stamp) stamp = DrawDateStamp(text, *Gdiplus::FontFamily::GenericSansSerif());
+  if (!stamp) {
+    // Any face at all rather than a blank tile.
+    Gdiplus::InstalledFontCollection installed;
+    const INT count = installed.GetFamilyCount();
+    if (count > 0) {
+      std::vector<Gdiplus::FontFamily> families(static_cast<size_t>(count));
+      INT found = 0;
+      installed.GetFamilies(count, families.data(), &found);
+      for (INT i = 0; i < found && !stamp; ++i) stamp = DrawDateStamp(text, families[i]);
+    }
+  }
+  if (stamp) SaveBitmapAsPng(stamp.get(), folder + kDateStampFileName);
+}
+
+void EnsureDateStampIsCurrent() {
+  const std::wstring folder = StampsFolder();
+  if (folder.empty()) return;
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  SYSTEMTIME written = {};
+  SYSTEMTIME local = {};
+  SYSTEMTIME today = {};
+  GetLocalTime(&today);
+  const bool current =
+      GetFileAttributesExW((folder + kDateStampFileName).c_str(), GetFileExInfoStandard, &data) &&
+      !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+      FileTimeToSystemTime(&data.ftLastWriteTime, &written) &&
+      SystemTimeToTzSpecificLocalTime(nullptr, &written, &local) && local.wYear == today.wYear &&
+      local.wMonth == today.wMonth && local.wDay == today.wDay;
+  if (!current) GenerateDateStampImage();
+}
+
+std::wstring ChooseStampTargetPath(const std::wstring& folder, const std::wstring& sourceName) {
+  const size_t dot = sourceName.rfind(L'.');
+  const std::wstring stem = dot == std::wstring::npos ? sourceName : sourceName.substr(0, dot);
+  std::wstring target = folder + stem + L".png";
+  if (!PathExists(target)) return target;
+  for (int n = 1; n <= kMaxNumberedCopy; ++n) {
+    target = folder + stem + L" (" + std::to_wstring(n) + L").png";
+    if (!PathExists(target)) return target;
+  }
+  return std::wstring();
+}
+
+bool IsStampAspectRatioAccepted(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return false;
+  const double ratio = static_cast<double>(width) / static_cast<double>(height);
+  return ratio <= 10.0 && ratio >= 0.2;
+}
+
+bool ImportStampImage(const std::wstring& source) {
+  const std::wstring folder = StampsFolder();
+  if (folder.empty() || CountUserStamps() >= kMaxUserStamps) return false;
+  const std::wstring sourceName = FileNameOf(source);
+  if (sourceName.empty() || IsUserStampFileName(sourceName)) return false;
+  const std::wstring target = ChooseStampTargetPath(folder, sourceName);
+  if (target.empty() || target.size() > MAX_PATH - 1) return false;
+  {
+    // A new 32-bit ARGB copy whatever the source's format: JPEG and BMP
+    // decode as 24-bit, GIF and some PNGs as indexed, none of which keep
+    // the alpha the white rule writes.
+    std::unique_ptr<Gdiplus::Bitmap> image = LoadImageFileAsArgb(source);
+    if (!image || !IsStampAspectRatioAccepted(static_cast<int32_t>(image->GetWidth()),
+                                              static_cast<int32_t>(image->GetHeight())))
+      return false;
+    if (g_settings.stampAlphaEnabled)
+      MakeWhiteTransparent(image.get(), g_settings.stampAlphaThreshold);
+    if (!SaveBitmapAsPng(image.get(), target)) return false;
+  }
+  StampLibraryEntry entry;
+  entry.path = target;
+  entry.name = DisplayNameOf(FileNameOf(target));
+  if (!LoadStampImage(target, entry)) {
+    DeleteFileW(target.c_str());
+    return false;
+  }
+  GetStampLibrary().push_back(std::move(entry));
+  return true;
+}
+
+void RunAddStampDialog() {
+  if (StampsFolder().empty()) return;
+  FileDialogRequest request;
+  request.owner = g_app.mainWindow;
+  request.filters = {{L"Images", GetImageFilePattern()}, {L"All Files", L"*.*"}};
+  request.options = FOS_ALLOWMULTISELECT | FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST;
+  std::vector<std::wstring> paths;
+  if (!ShowOpenFileDialog(request, paths) || paths.empty()) return;
+  const int32_t users = CountUserStamps();
+  int32_t fresh = 0;
+  for (const std::wstring& path : paths)
+    if (!IsUserStampFileName(FileNameOf(path))) ++fresh;
+  const int32_t slots = kMaxUserStamps - users;
+  if (fresh > slots) {
+    wchar_t text[256];
+    if (paths.size() == 1)
+      swprintf(text, 256,
+               L"The stamp library is full (%d stamps). Remove a stamp before adding more.",
+               kMaxUserStamps);
+    else
+      swprintf(text, 256,
+               L"You selected %d new stamp(s), but only %d slot(s) remain in the library "
+               L"(limit: %d).\nNo stamps were added.",
+               fresh, std::max(0, slots), kMaxUserStamps);
+    ShowMessageBox(g_app.mainWindow, text, L"Stamp Library Full", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  bool any = false;
+  for (const std::wstring& path : paths)
+    if (ImportStampImage(path)) any = true;
+  if (!any) return;
+  WriteStampList();
+  InvalidateStampPanel(true);
+}
+
+const std::wstring& GetImageFilePattern() {
+  static const std::wstring pattern = [] {
+    std::wstring joined;
+    UINT count = 0;
+    UINT size = 0;
+    if (Gdiplus::GetImageDecodersSize(&count, &size) == Gdiplus::Ok && count > 0 && size > 0) {
+      std::vector<BYTE> buffer(size);
+      auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+      if (Gdiplus::GetImageDecoders(count, size, codecs) == Gdiplus::Ok) {
+        for (UINT i = 0; i < count; ++i) {
+          if (!codecs[i].FilenameExtension || !codecs[i].FilenameExtension[0]) continue;
+          if (!joined.empty()) joined += L';';
+          joined += codecs[i].FilenameExtension;
+        }
+      }
+    }
+    if (joined.empty()) joined = L"*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.tif;*.tiff";
+    for (wchar_t& c : joined) c = static_cast<wchar_t>(towlower(c));
+    return joined;
+  }();
+  return pattern;
+}
+
+uint8_t WhiteToTransparentAlpha(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha,
+                                int32_t threshold) {
+  const int32_t t = std::clamp(threshold, 0, 255);
+  const int32_t m = std::min({red, green, blue});
+  if (t == 255) return m == 255 ? 0 : alpha;
+  if (m < t) return alpha;
+  const float kept =
+      (1.0f - static_cast<float>(m - t) / static_cast<float>(255 - t)) * static_cast<float>(alpha) +
+      0.5f;
+  return static_cast<uint8_t>(std::clamp(static_cast<int32_t>(std::floor(kept)), 0, 255));
+}
+
+bool MakeWhiteTransparent(Gdiplus::Bitmap* bitmap, int32_t threshold) {
+  if (!bitmap || bitmap->GetPixelFormat() != PixelFormat32bppARGB) return false;
+  const INT width = static_cast<INT>(bitmap->GetWidth());
+  const INT height = static_cast<INT>(bitmap->GetHeight());
+  Gdiplus::Rect rect(0, 0, width, height);
+  Gdiplus::BitmapData data = {};
+  if (bitmap->LockBits(&rect, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
+                       PixelFormat32bppARGB, &data) != Gdiplus::Ok)
+    return false;
+  for (INT y = 0; y < height; ++y) {
+    BYTE* row = static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
+    for (INT x = 0; x < width; ++x) {
+      BYTE* pixel = row + 4 * x;  // B, G, R, A
+      pixel[3] = WhiteToTransparentAlpha(pixel[2], pixel[1], pixel[0], pixel[3], threshold);
+    }
+  }
+  return bitmap->UnlockBits(&data) == Gdiplus::Ok;
+}
+
+bool SaveBitmapAsPng(Gdiplus::Bitmap* bitmap, const std::wstring& path) {
+  CLSID png;
+  if (!bitmap || path.empty() || !FindPngEncoder(png)) return false;
+  ScopedCom<IStream> stream;
+  if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) return false;
+  if (bitmap->Save(stream.get(), &png, nullptr) != Gdiplus::Ok) return false;
+  STATSTG stat = {};
+  HGLOBAL memory = nullptr;
+  if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || stat.cbSize.QuadPart == 0 ||
+      stat.cbSize.QuadPart > 0x7FFFFFFF || FAILED(GetHGlobalFromStream(stream.get(), &memory)))
+    return false;
+  const void* bytes = GlobalLock(memory);
+  if (!bytes) return false;
+  const bool written =
+      WriteWholeFileReplacing(path.c_str(), bytes, static_cast<size_t>(stat.cbSize.QuadPart));
+  GlobalUnlock(memory);
+  return written;
+}
+
+void RemoveStampFromLibrary(int32_t index) {
+  StampLibrary& library = GetStampLibrary();
+  if (index < 0 || index >= static_cast<int32_t>(library.size()) || library[index].isSystem) return;
+  // Placed copies keep showing the stamp: they share its image from now on.
+  ForEachPlacedStamp([&](PlacedItem& item) {
+    if (item.libraryIndex == index) {
+      item.image = library[index].image;
+      item.libraryIndex = -1;
+    } else if (item.libraryIndex > index) {
+      --item.libraryIndex;
+    }
+  });
+  library.erase(library.begin() + index);
+  WriteStampList();
+  InvalidateStampPanel(true);
+}
+
+int32_t MoveStampInLibrary(int32_t from, int32_t target) {
+  StampLibrary& library = GetStampLibrary();
+  const int32_t size = static_cast<int32_t>(library.size());
+  if (from < 0 || from >= size || library[from].isSystem) return -1;
+  int32_t system = 0;
+  while (system < size && library[system].isSystem) ++system;
+  target = std::min(size, std::max(target, system));
+  if (target == from || target == from + 1) return -1;
+  const int32_t to = target > from ? target - 1 : target;
+  if (to > from)
+    std::rotate(library.begin() + from, library.begin() + from + 1, library.begin() + to + 1);
+  else
+    std::rotate(library.begin() + to, library.begin() + from, library.begin() + from + 1);
+  ForEachPlacedStamp([&](PlacedItem& item) {
+    const int32_t i = item.libraryIndex;
+    if (i == from)
+      item.libraryIndex = to;
+    else if (from < to && i > from && i <= to)
+      item.libraryIndex = i - 1;
+    else if (to < from && i >= to && i < from)
+      item.libraryIndex = i + 1;
+  });
+  return to;
+}
+
+std::vector<std::wstring> ListStampFolderPngs(bool orphansOnly) {
+  std::vector<std::wstring> paths;
+  const std::wstring folder = StampsFolder();
+  if (folder.empty()) return paths;
+  for (const std::wstring& name : EnumerateFolderPngs(folder)) {
+    std::wstring path = folder + name;
+    if (orphansOnly) {
+      bool used = false;
+      for (const StampLibraryEntry& entry : GetStampLibrary())
+        if (PathsEqualIgnoreCase(entry.path.c_str(), path.c_str())) used = true;
+      if (used) continue;
+    }
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+void DeleteAllUserStamps() {
+  const std::wstring folder = StampsFolder();
+  if (folder.empty()) return;
+  DeselectPlacedItem();
+  const StampLibrary& library = GetStampLibrary();
+  // Pending placements of user stamps go with them; those of the Date
+  // stamp stay.
+  for (auto& [page, items] : g_app.placedItems) {
+    items.erase(
+        std::remove_if(items.begin(), items.end(),
+                       [&](const PlacedItem& item) {
+                         if (item.kind != PlacedItemStamp || item.annotIndex >= 0 ||
+                             item.libraryIndex < 0 || item.image)
+                           return false;
+                         return !(item.libraryIndex < static_cast<int32_t>(library.size()) &&
+                                  library[item.libraryIndex].isSystem);
+                       }),
+        items.end());
+  }
+  // The images are memory copies, so the files can go while they live;
+  // the reload then releases them and remaps the Date stamp's placements.
+  for (const std::wstring& path : ListStampFolderPngs(false)) DeleteFileW(path.c_str());
+  DeleteFileW((folder + kStampListFileName).c_str());
+  LoadStampLibrary();
+  InvalidateStampPanel(true);
+  RepaintFrame(true);
+}
+
+void ReleaseSystemStampImages() {
+  for (StampLibraryEntry& entry : GetStampLibrary()) {
+    if (!entry.isSystem) continue;
+    entry.image.reset();
+    entry.tile.reset();
+  }
+}
+
+void ReleaseStampLibrary() {
+  StampLibrary& library = GetStampLibrary();
+  library.clear();
+  library.shrink_to_fit();
+}

@@ -1,8 +1,11 @@
 // The stamp library: the generated Date stamp and up to 50 user stamps kept
-// as PNG files in the stamps folder, ordered by stamps.lst. UI thread only;
-// GDI+ must be started.
+// as PNG files in the stamps folder (g_app.stampsFolder), ordered by
+// stamps.lst. With an empty folder path every operation does nothing. UI
+// thread only; GDI+ must be started.
 #ifndef BRIMVALE_ANNOTATIONS_STAMP_LIBRARY_H_
 #define BRIMVALE_ANNOTATIONS_STAMP_LIBRARY_H_
+
+#include <windows.h>
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +24,8 @@ struct StampLibraryEntry {
   int32_t width = 0;
   int32_t height = 0;
   bool isSystem = false;  // the Date stamp
+  // The stamp panel's thumbnail at its tile size, made when first painted.
+  std::shared_ptr<Gdiplus::Bitmap> tile;
 };
 
 using StampLibrary = std::vector<StampLibraryEntry>;
@@ -36,14 +41,117 @@ struct StampThumbnailSize {
 };
 StampThumbnailSize GetStampThumbnailSize(int32_t width, int32_t height, int32_t stampPanelWidth);
 
-// Rebuilds the library from the stamps folder.
+constexpr int32_t kMaxUserStamps = 50;
+constexpr size_t kMaxStampNameLength = 63;
+extern const wchar_t kStampListFileName[];  // "stamps.lst"
+extern const wchar_t kDateStampFileName[];  // "__date__.png"
+
+// Image files larger than this are not read.
+constexpr uint64_t kMaxStampImageFileBytes = 128ull * 1024 * 1024;
+// Images of more pixels than this (or wider or taller than
+// kMaxStampImageSide) are refused before they are decoded.
+constexpr uint64_t kMaxStampImagePixels = 40ull * 1000 * 1000;
+constexpr uint32_t kMaxStampImageSide = 16384;
+// A stamps.lst larger than this is not read.
+constexpr size_t kMaxStampListBytes = 256 * 1024;
+
+// Rebuilds the library from the stamps folder: the Date stamp when its
+// file loads, then the files stamps.lst names, or, without a list, the
+// folder's PNGs (and then writes the list). Files missing or not decodable
+// are left out; at most kMaxUserStamps user stamps are taken. Pending
+// placed stamps keep the image they show: their libraryIndex follows their
+// entry's path to its new index, or, when the entry is gone, they take over
+// its image (libraryIndex -1).
 void LoadStampLibrary();
-// Draws today's date and saves it as "__date__.png".
+
+// Decodes the image file at path from a memory copy (the file is closed
+// again at once) into a new 32-bit ARGB bitmap stored in entry with its
+// size. False, image null, when the file is unreadable, too large, not an
+// image or outside the pixel limits.
+bool LoadStampImage(const std::wstring& path, StampLibraryEntry& entry);
+
+// The decoding under LoadStampImage: a new 32-bit ARGB bitmap of the file's
+// first frame, or null. The caller owns it.
+std::unique_ptr<Gdiplus::Bitmap> LoadImageFileAsArgb(const std::wstring& path);
+
+// Rewrites stamps.lst from the library (user stamps only) through a
+// temporary file. Nothing when the folder is unknown or the write fails.
+void WriteStampList();
+
+// Draws today's date and saves it as "__date__.png". Falls back to other
+// faces when "Segoe Script" is missing or draws nothing; nothing is saved
+// when no face draws the text.
 void GenerateDateStampImage();
+// The Date stamp's text for a day: "7/4/2026".
+std::wstring FormatDateStampText(const SYSTEMTIME& day);
+// Draws the Date stamp unless "__date__.png" exists and was written on the
+// local day of today.
+void EnsureDateStampIsCurrent();
+
+// The stamp panel's Add Stamp button: picks image files through the UI
+// seam, refuses a selection that would pass the limit with the "Stamp
+// Library Full" message, imports the rest and writes the list.
+void RunAddStampDialog();
+
+// Adds the image at source as a new user stamp (a PNG in the folder, white
+// made transparent when the settings say so). False, without a message,
+// on any refusal or failure.
+bool ImportStampImage(const std::wstring& source);
+
+// Where ImportStampImage saves a source of this file name: folder + stem
+// + ".png", else the first free folder + stem + " (N).png", N 1..998.
+// Empty when every name is taken. folder ends in a backslash.
+std::wstring ChooseStampTargetPath(const std::wstring& folder, const std::wstring& sourceName);
+
+// True when a width x height image may become a stamp: 0.2 <= ratio <= 10.
+bool IsStampAspectRatioAccepted(int32_t width, int32_t height);
+
+// The pattern of every image type the system decodes ("*.png;*.jpg..."),
+// lower case, computed once.
+const std::wstring& GetImageFilePattern();
+
+// The white-to-transparent rule for one pixel: the new alpha.
+uint8_t WhiteToTransparentAlpha(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha,
+                                int32_t threshold);
+// Applies the rule to every pixel of a 32-bit ARGB bitmap in place. False
+// when the bitmap is null, of another format (it could not keep the alpha)
+// or cannot be locked.
+bool MakeWhiteTransparent(Gdiplus::Bitmap* bitmap, int32_t threshold);
+
+// Saves bitmap as a PNG at path through a temporary file. False when there
+// is no PNG encoder or encoding or writing fails.
+bool SaveBitmapAsPng(Gdiplus::Bitmap* bitmap, const std::wstring& path);
+
+// Removes user stamp index from the library (its file stays). Placed stamps
+// showing it take over its image; higher indexes move down by one. Nothing
+// for a bad index or the Date stamp.
+void RemoveStampFromLibrary(int32_t index);
+
+// Moves user stamp from so that it lands before the entry now at target
+// (0..size; never before the Date stamp). Placed stamps follow every entry
+// that moved. Returns the entry's new index, or -1 when nothing moved.
+int32_t MoveStampInLibrary(int32_t from, int32_t target);
+
 // Full paths of the folder's PNGs without "__date__.png"; with orphansOnly
 // only those no entry uses.
 std::vector<std::wstring> ListStampFolderPngs(bool orphansOnly);
-// Deletes every user stamp and its file.
+// Deletes every user stamp and its file. Pending placements of the Date
+// stamp stay; those of user stamps are removed.
 void DeleteAllUserStamps();
+
+// Releases the Date stamp's image before it is drawn again.
+void ReleaseSystemStampImages();
+// Releases every image and empties the library (at exit, before GDI+ ends).
+void ReleaseStampLibrary();
+
+// stamps.lst: the text of its bytes (a UTF-8 or UTF-16LE byte-order mark,
+// none means UTF-8); false when they are no text of that encoding.
+bool DecodeStampListBytes(const std::string& bytes, std::wstring& text);
+// The file names the text lists: trailing blanks removed; empty lines,
+// "#" lines, lines over 259 characters and names that are not bare file
+// names (holding \, / or :, or "." and "..") skipped.
+std::vector<std::wstring> ParseStampListText(const std::wstring& text);
+// The bytes of a list of names: UTF-8 with a byte-order mark, CR LF ends.
+std::string FormatStampListBytes(const std::vector<std::wstring>& names);
 
 #endif  // BRIMVALE_ANNOTATIONS_STAMP_LIBRARY_H_

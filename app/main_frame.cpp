@@ -22,6 +22,8 @@
 #include "app/menus.h"
 #include "app/startup.h"
 #include "annotations/note_tooltip.h"
+#include "annotations/stamp_library.h"
+#include "annotations/stamp_panel.h"
 #include "annotations/tool_windows.h"
 #include "binders/binder_entry.h"
 #include "binders/binder_list.h"
@@ -178,10 +180,15 @@ LRESULT OnCreate(HWND frame) {
   InstallBinderHooks();
   LoadSettings();
   LoadBinderListAtStartup();
+  // A Date stamp drawn on another day (or never) is drawn for today.
+  if (!g_readOnlyViewer) EnsureDateStampIsCurrent();
+  LoadStampLibrary();
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(frame, GWLP_HINSTANCE));
+  g_app.stampPanel = CreateStampPanel(frame, instance, IDC_STAMP_PANEL);
+  if (g_readOnlyViewer) g_app.stampPanelVisible = false;
   CreateBookmarksPanel(frame, instance, IDC_BOOKMARKS_HEADER, IDC_BOOKMARKS_TREE);
   // A panel is shown only where its window exists; this build has no
-  // binder or stamp panel.
+  // binder panel.
   if (!g_app.bookmarksTree) g_app.bookmarksVisible = false;
   if (!g_app.binderTree) g_app.bindersPanelVisible = false;
   if (!g_app.stampPanel) g_app.stampPanelVisible = false;
@@ -189,6 +196,8 @@ LRESULT OnCreate(HWND frame) {
     if (g_app.bookmarksHeader) ShowWindow(g_app.bookmarksHeader, SW_SHOW);
     ShowWindow(g_app.bookmarksTree, SW_SHOW);
   }
+  if (g_app.stampPanelVisible && g_app.viewMode == ViewSinglePage)
+    ShowWindow(g_app.stampPanel, SW_SHOW);
   SetModalLoopEndedWindow(frame);
   CreateFindBar(frame, instance);
   CreateStatusBar(frame, instance);
@@ -251,6 +260,10 @@ void OnDestroy() {
   if (g_app.panelHeaderFont) DeleteObject(g_app.panelHeaderFont);
   g_app.panelHeaderFont = nullptr;
   CloseAllDocuments();
+  // Stamp images, and the placed stamps that share them, are GDI+ objects.
+  g_app.placedItems.clear();
+  ReleaseStampLibrary();
+  g_app.stampPanel = nullptr;
   FPDF_DestroyLibrary();
   FPDF_FreeDefaultSystemFontInfo(g_systemFonts);
   g_systemFonts = nullptr;
@@ -623,6 +636,12 @@ void ToggleBindersPanel() {
 
 void ToggleStampPanel() {
   g_app.stampPanelVisible = !g_app.stampPanelVisible;
+  // Switched on, the Date stamp shows the day it was switched on.
+  if (g_app.stampPanelVisible) {
+    ReleaseSystemStampImages();
+    GenerateDateStampImage();
+    LoadStampLibrary();
+  }
   if (g_app.stampPanel) ShowWindow(g_app.stampPanel, g_app.stampPanelVisible ? SW_SHOW : SW_HIDE);
   AfterPanelToggle();
   UpdateMenuStates();

@@ -149,6 +149,7 @@ static HMENU BuildEditMenu() {
 static HMENU BuildViewMenu() {
   HMENU view = CreatePopupMenu();
   Append(view, IDM_VIEW_BOOKMARKS_PANEL);
+  Append(view, IDM_VIEW_ANNOTATION_PANEL);
   Separator(view);
   Append(view, IDM_VIEW_GROUP_MARKUPS);
   Separator(view);
@@ -280,6 +281,10 @@ void UpdateMenuBarStates() {
             IDM_MODE_SINGLE_PAGE + g_app.viewMode);
   EnableMenuItem(bar, IDM_VIEW_EQUAL_PANES,
                  MF_BYCOMMAND | (g_app.viewMode == ViewSinglePage ? MF_GRAYED : MF_ENABLED));
+  EnableMenuItem(bar, IDM_VIEW_ANNOTATION_PANEL,
+                 MF_BYCOMMAND | (g_app.viewMode == ViewSinglePage ? MF_ENABLED : MF_GRAYED));
+  CheckMenuItem(bar, IDM_VIEW_ANNOTATION_PANEL,
+                MF_BYCOMMAND | (g_app.stampPanelVisible ? MF_CHECKED : MF_UNCHECKED));
   static const int kZoomCommands[4] = {IDM_VIEW_FIT_PAGE, IDM_VIEW_FIT_WIDTH, IDM_VIEW_ACTUAL_SIZE,
                                        IDM_VIEW_CUSTOM_FIT};
   int zoomMode = g_app.panes[g_app.activePane].zoomMode;
@@ -396,6 +401,10 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_VIEW_BOOKMARKS_PANEL:
       ToggleBookmarksPanel();
+      break;
+    case IDM_VIEW_ANNOTATION_PANEL:
+      // The panel belongs to Single Page, where the entry is enabled.
+      if (g_app.viewMode == ViewSinglePage) ToggleStampPanel();
       break;
     case IDM_VIEW_GROUP_MARKUPS:
       ToggleMarkupGrouping();

@@ -26,6 +26,13 @@
 # times writing its Markup Summary (collecting, laying out, saving) and
 # mutool reading the same annotations in the same run.
 #
+# benchmark.sh --stamps
+#
+# Writes a 12-megapixel JPEG, times importing it as a stamp, then painting
+# the stamp panel with the Date stamp and 50 user stamps of that size, and
+# decodes the same JPEG with ImageMagick's convert (mutool when convert is
+# not ImageMagick) in the same run.
+#
 # The build directory is $BRIMVALE_BUILD_DIR, else <repo>/build.
 set -uo pipefail
 
@@ -105,6 +112,29 @@ JS
   echo "reference: mutool run reading the annotations of $pages pages ($read): $(($(now_ms) - start)) ms (whole process)"
 }
 
+# A 12-megapixel JPEG imported as a stamp and the panel painted with 51
+# stamps, beside decoding the same JPEG.
+stamp_figures() {
+  local file=$out/scan.jpg start tool
+  run_bench "$(windows_path "$file")" --make-stamp-jpeg >/dev/null || return 1
+  run_bench "$(windows_path "$file")" --stamps | grep -E '^stamp'
+  if convert -version 2>/dev/null | grep -q ImageMagick; then
+    tool=convert
+    start=$(now_ms)
+    convert "$file" ppm:- >/dev/null 2>&1
+  else
+    tool="mutool draw (convert here is not ImageMagick)"
+    start=$(now_ms)
+    mutool draw -q -o "$out/scan.pnm" "$file" >/dev/null 2>&1
+  fi
+  echo "reference: $tool decoding that JPEG: $(($(now_ms) - start)) ms (whole process)"
+}
+
+if [[ ${1:-} == --stamps ]]; then
+  stamp_figures
+  exit
+fi
+
 if [[ ${1:-} == --markups ]]; then
   markup_figures "${2:-1000}"
   exit
@@ -116,7 +146,8 @@ if [[ ${1:-} == --search ]]; then
 fi
 
 if [[ $# -ne 1 && $# -ne 4 ]]; then
-  echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES] | $0 --markups [PAGES]" >&2
+  echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES] | $0 --markups [PAGES] |" \
+    "$0 --stamps" >&2
   exit 2
 fi
 file=$(realpath -- "$1") || exit 2
@@ -193,6 +224,8 @@ echo
 search_figures 300
 echo
 markup_figures 1000
+echo
+stamp_figures
 
 # Start-up of the program itself beside a minimal window program, and a
 # zoom step in the window; one whole mutool run of page 1 for scale.

@@ -333,13 +333,13 @@ TEST_F(FrameKeys, LAndNShowTheirPanelButNeverHideIt) {
 }
 
 TEST_F(FrameKeys, F4TogglesTheStampPanelInSinglePageOnly) {
-  KeyDown(VK_F4);
-  EXPECT_FALSE(g_app.stampPanelVisible) << "no panel without its window";
-  StandInPanel panel(&g_app.stampPanel, frame());
+  ASSERT_NE(g_app.stampPanel, nullptr) << "the frame's own panel";
   KeyDown(VK_F4);
   EXPECT_TRUE(g_app.stampPanelVisible);
+  EXPECT_TRUE(IsWindowVisible(g_app.stampPanel));
   KeyDown(VK_F4);
   EXPECT_FALSE(g_app.stampPanelVisible);
+  EXPECT_FALSE(IsWindowVisible(g_app.stampPanel));
   SetViewMode(ViewBook);
   KeyDown(VK_F4);
   EXPECT_FALSE(g_app.stampPanelVisible);

@@ -93,7 +93,12 @@ TEST_F(SettingsWindowTest, OpensOnceWithTheOptionsAndClosesOnEsc) {
   g_settings.recentFilesMax = 12;
   g_settings.bookRevertToFit = false;
 
-  HWND window = Open();
+  // Edit > Settings, the menu's last entry, opens it.
+  HMENU edit = GetSubMenu(GetMenu(frame()), 1);
+  EXPECT_EQ(GetMenuItemID(edit, GetMenuItemCount(edit) - 1), static_cast<UINT>(IDM_EDIT_SETTINGS));
+  SendMessageW(frame(), WM_COMMAND, IDM_EDIT_SETTINGS, 0);
+  Pump();
+  HWND window = g_settingsDialog.window;
   ASSERT_NE(window, nullptr);
   wchar_t className[64] = {};
   GetClassNameW(window, className, 64);
@@ -331,6 +336,7 @@ TEST_F(SettingsBookModeTest, OutsideBookModeNoPaneChanges) {
 
 TEST_F(SettingsWindowTest, AViewerOpensNoSettingsWindow) {
   g_readOnlyViewer = true;
+  SendMessageW(frame(), WM_COMMAND, IDM_EDIT_SETTINGS, 0);
   ShowSettingsDialog(frame());
   Pump();
   EXPECT_EQ(g_settingsDialog.window, nullptr);

@@ -5,17 +5,18 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/commands.h"
 #include "app/frame_fixture.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_window.h"
-#include "support/ui_recorder.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 
@@ -76,6 +77,34 @@ class SettingsWindowTest : public FrameTest {
     for (int i = 0; i < count; ++i) paths.push_back(L"C:\\docs\\r" + std::to_wstring(i) + L".pdf");
     return paths;
   }
+
+  // Answers message boxes with answers_ in order (then 0), recording each
+  // with its owner, for as long as it lives.
+  struct Asked {
+    HWND owner;
+    std::wstring text;
+    std::wstring caption;
+    UINT type;
+  };
+  class Boxes {
+   public:
+    Boxes() {
+      handler_.messageBox = [this](HWND owner, const wchar_t* text, const wchar_t* caption,
+                                   UINT type) {
+        asked.push_back({owner, text, caption, type});
+        if (answers.empty()) return 0;
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+      };
+    }
+    std::vector<Asked> asked;
+    std::vector<int> answers;
+
+   private:
+    UiSeamHandler handler_;
+    ScopedUiSeamHandler scope_{&handler_};
+  };
 
   std::wstring ini_;
   Settings saved_;
@@ -223,29 +252,30 @@ TEST_F(SettingsWindowTest, SwitchingTrackingOffEmptiesTheRecentListAndSavesIt) {
 }
 
 TEST_F(SettingsWindowTest, ClearAsksWithTheCountAndEmptiesTheListAtOnce) {
-  brimvale_test::UiRecorder ui;
+  Boxes ui;
   g_settings.recentFiles = Paths(1);
   ASSERT_NE(Open(), nullptr);
   ui.answers = {IDNO};
   Click(IDC_SETTINGS_CLEAR_RECENT);
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, L"This will clear 1 recent document entry. Continue?");
-  EXPECT_EQ(ui.messages[0].caption, L"Clear Recent Documents");
-  EXPECT_EQ(ui.messages[0].type, static_cast<UINT>(MB_YESNO));
+  ASSERT_EQ(ui.asked.size(), 1u);
+  EXPECT_EQ(ui.asked[0].text, L"This will clear 1 recent document entry. Continue?");
+  EXPECT_EQ(ui.asked[0].caption, L"Clear Recent Documents");
+  EXPECT_EQ(ui.asked[0].type, static_cast<UINT>(MB_YESNO));
   EXPECT_EQ(g_settings.recentFiles.size(), 1u);
 
   g_settings.recentFiles = Paths(5);
   ui.answers = {IDYES};
   Click(IDC_SETTINGS_CLEAR_RECENT);
-  ASSERT_EQ(ui.messages.size(), 2u);
-  EXPECT_EQ(ui.messages[1].text, L"This will clear 5 recent document entries. Continue?");
+  ASSERT_EQ(ui.asked.size(), 2u);
+  EXPECT_EQ(ui.asked[1].text, L"This will clear 5 recent document entries. Continue?");
   EXPECT_TRUE(g_settings.recentFiles.empty());
   EXPECT_EQ(ReadKey(L"RecentFiles", L"Count"), L"0");
 
   Click(IDC_SETTINGS_CLEAR_RECENT);
-  ASSERT_EQ(ui.messages.size(), 3u);
-  EXPECT_EQ(ui.messages[2].text, L"The Recent Documents list is already empty.");
-  EXPECT_EQ(ui.messages[2].type, static_cast<UINT>(MB_OK));
+  ASSERT_EQ(ui.asked.size(), 3u);
+  EXPECT_EQ(ui.asked[2].text, L"The Recent Documents list is already empty.");
+  EXPECT_EQ(ui.asked[2].type, static_cast<UINT>(MB_OK));
+  for (const Asked& box : ui.asked) EXPECT_EQ(box.owner, g_settingsDialog.window);
 
   // Cancel does not bring the entries back.
   Click(IDCANCEL);
@@ -253,18 +283,18 @@ TEST_F(SettingsWindowTest, ClearAsksWithTheCountAndEmptiesTheListAtOnce) {
 }
 
 TEST_F(SettingsWindowTest, TheStampButtonsAskFirst) {
-  brimvale_test::UiRecorder ui;
+  Boxes ui;
   ASSERT_NE(Open(), nullptr);
   Click(IDC_SETTINGS_CLEAR_ORPHANS);
   Click(IDC_SETTINGS_DELETE_STAMPS);
-  ASSERT_EQ(ui.messages.size(), 2u);
-  EXPECT_EQ(ui.messages[0].text, L"No orphaned files found.");
-  EXPECT_EQ(ui.messages[0].caption, L"Clear Orphaned Files");
-  EXPECT_EQ(ui.messages[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
-  EXPECT_EQ(ui.messages[1].text, L"This will delete all stamps and cannot be undone.");
-  EXPECT_EQ(ui.messages[1].caption, L"Delete All Stamps");
-  EXPECT_EQ(ui.messages[1].type, static_cast<UINT>(MB_OKCANCEL | MB_ICONWARNING));
-  EXPECT_NE(g_settingsDialog.window, nullptr);
+  ASSERT_EQ(ui.asked.size(), 2u);
+  EXPECT_EQ(ui.asked[0].text, L"No orphaned files found.");
+  EXPECT_EQ(ui.asked[0].caption, L"Clear Orphaned Files");
+  EXPECT_EQ(ui.asked[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+  EXPECT_EQ(ui.asked[1].text, L"This will delete all stamps and cannot be undone.");
+  EXPECT_EQ(ui.asked[1].caption, L"Delete All Stamps");
+  EXPECT_EQ(ui.asked[1].type, static_cast<UINT>(MB_OKCANCEL | MB_ICONWARNING));
+  for (const Asked& box : ui.asked) EXPECT_EQ(box.owner, g_settingsDialog.window);
 }
 
 class SettingsBookModeTest : public SettingsWindowTest {

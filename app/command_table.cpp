@@ -32,6 +32,7 @@ constexpr CommandEntry kCommands[] = {
     {IDM_MODE_BOOK, L"&Book", L"F6", false, false},
     {IDM_MODE_INDEPENDENT_PAGES, L"&Independent Pages", L"F7", false, false},
     {IDM_MODE_TWO_DOCUMENTS, L"&Two Documents", L"F8", false, false},
+    {IDM_HELP_SHORTCUTS, L"&Shortcuts...", nullptr, false, false},
     {IDM_HELP_CHECK_UPDATES, L"Check for &Updates...", nullptr, false, false},
     {IDM_HELP_USER_GUIDE, L"&User Guide", nullptr, false, false},
     {IDM_VIEW_ANNOTATION_PANEL, L"Anno&tation Panel", L"F4", kRefused, kGrayed},

@@ -30,6 +30,8 @@
 #include "document/save_document.h"
 #include "print/print_job.h"
 #include "settings/settings.h"
+#include "settings/settings_window.h"
+#include "settings/shortcuts_window.h"
 #include "shell/user_guide.h"
 #include "update/update_check.h"
 #include "view/find_bar.h"
@@ -143,6 +145,8 @@ static HMENU BuildEditMenu() {
   Append(edit, IDM_EDIT_ROTATE_PAGE);
   Separator(edit);
   Append(edit, IDM_EDIT_DISCARD_CHANGES);
+  Separator(edit);
+  Append(edit, IDM_EDIT_SETTINGS);
   return edit;
 }
 
@@ -180,10 +184,11 @@ static HMENU BuildModeMenu() {
   return mode;
 }
 
-// Shortcuts, PDF Security Info and About have no window in this build.
+// PDF Security Info and About have no window in this build.
 static HMENU BuildHelpMenu() {
   HMENU help = CreatePopupMenu();
   Append(help, IDM_HELP_USER_GUIDE);
+  Append(help, IDM_HELP_SHORTCUTS);
   Append(help, IDM_HELP_CHECK_UPDATES);
   return help;
 }
@@ -459,6 +464,12 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_HELP_USER_GUIDE:
       OpenUserGuide();
+      break;
+    case IDM_HELP_SHORTCUTS:
+      ShowShortcutsDialog(frame);
+      break;
+    case IDM_EDIT_SETTINGS:
+      ShowSettingsDialog(frame);
       break;
   }
 }

@@ -15,6 +15,8 @@
 #include "document/path_keys.h"
 #include "print/print_child.h"
 #include "settings/settings.h"
+#include "settings/settings_window.h"
+#include "settings/shortcuts_window.h"
 #include "shell/default_viewer.h"
 #include "shell/desktop_shortcut.h"
 
@@ -50,6 +52,7 @@ int RunMessageLoop(HWND frame, HACCEL accelerators) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (HandleToolWindowMessage(&message)) continue;
+    if (HandleSettingsWindowMessage(&message) || HandleShortcutsWindowMessage(&message)) continue;
     if (accelerators && TranslateAcceleratorW(frame, accelerators, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);

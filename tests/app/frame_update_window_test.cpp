@@ -109,13 +109,19 @@ TEST_F(UpdateNotice, HelpMenuOffersTheGuideAndTheCheck) {
   GetMenuStringW(bar, count - 1, label, 64, MF_BYPOSITION);
   EXPECT_STREQ(label, L"&Help");
   HMENU help = GetSubMenu(bar, count - 1);
-  ASSERT_EQ(GetMenuItemCount(help), 2);
-  EXPECT_EQ(GetMenuItemID(help, 0), static_cast<UINT>(IDM_HELP_USER_GUIDE));
-  GetMenuStringW(help, 0, label, 64, MF_BYPOSITION);
-  EXPECT_STREQ(label, L"&User Guide");
-  EXPECT_EQ(GetMenuItemID(help, 1), static_cast<UINT>(IDM_HELP_CHECK_UPDATES));
-  GetMenuStringW(help, 1, label, 64, MF_BYPOSITION);
-  EXPECT_STREQ(label, L"Check for &Updates...");
+  struct Entry {
+    int id;
+    const wchar_t* label;
+  };
+  const Entry entries[] = {{IDM_HELP_USER_GUIDE, L"&User Guide"},
+                           {IDM_HELP_SHORTCUTS, L"&Shortcuts..."},
+                           {IDM_HELP_CHECK_UPDATES, L"Check for &Updates..."}};
+  ASSERT_EQ(GetMenuItemCount(help), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(GetMenuItemID(help, i), static_cast<UINT>(entries[i].id)) << i;
+    GetMenuStringW(help, i, label, 64, MF_BYPOSITION);
+    EXPECT_STREQ(label, entries[i].label) << i;
+  }
 }
 
 }  // namespace

@@ -87,8 +87,14 @@ int PromptSaveBeforeClose(const wchar_t* fileName) {
   }
 }
 
-bool ConfirmCloseAllForExit() {
+bool ConfirmCloseAllForExit(const std::vector<std::wstring>* skipPaths) {
   if (g_readOnlyViewer) return true;
+  auto skipped = [&](const wchar_t* path) {
+    if (!skipPaths || !*path) return false;
+    for (const std::wstring& skip : *skipPaths)
+      if (PathsEqualIgnoreCase(skip.c_str(), path)) return true;
+    return false;
+  };
   const int active = g_app.activePane;
   const int firstPane = IsTwoDocuments() ? 0 : active;
   const int lastPane = IsTwoDocuments() ? 1 : active;
@@ -96,6 +102,7 @@ bool ConfirmCloseAllForExit() {
   for (int pane = firstPane; pane <= lastPane && mayClose; ++pane) {
     // The question and the save act on the active document.
     g_app.activePane = pane;
+    if (skipped(SlotPath(pane))) continue;
     if (PromptSaveBeforeClose(ActiveFileNameOrNull()) == IDCANCEL) mayClose = false;
   }
   g_app.activePane = active;

@@ -5,6 +5,9 @@
 #ifndef BRIMVALE_DOCUMENT_CLOSE_DOCUMENT_H_
 #define BRIMVALE_DOCUMENT_CLOSE_DOCUMENT_H_
 
+#include <string>
+#include <vector>
+
 // True when the document of the pane's slot has unsaved changes: the slot's
 // modified flag, a pending page rotation, or a view rotation that is not a
 // whole turn (outside Two Documents that of either pane, both showing the
@@ -37,7 +40,9 @@ int PromptSaveBeforeClose(const wchar_t* fileName);
 // when the main window may close: each was saved or the user declined to
 // save it. False as soon as one answer is Cancel or a save fails. The
 // active pane is the same afterwards. Always true in a read-only viewer.
-bool ConfirmCloseAllForExit();
+// Documents whose path is among skipPaths (A to Z folded) are not asked
+// about: the exit's save list offers them.
+bool ConfirmCloseAllForExit(const std::vector<std::wstring>* skipPaths = nullptr);
 
 // Edit > Discard Changes: after a confirmation, loads the active document
 // again from its file, dropping every change made in memory.

@@ -328,6 +328,12 @@ bool PathHasShelvedChanges(const wchar_t* path) {
   return found != g_shelfMap.end() && found->second.hasChanges;
 }
 
+bool AnyShelfEntryHasChanges() {
+  for (const auto& [key, entry] : g_shelfMap)
+    if (entry.hasChanges) return true;
+  return false;
+}
+
 void DiscardActiveDocumentShelfEntry() {
   if (g_readOnlyViewer) return;
   const wchar_t* path = ActiveSlot().path;

@@ -55,6 +55,8 @@ bool ShelveActiveDocument();
 // The active path, or path, has an entry with changes.
 bool ActiveDocumentHasShelvedChanges();
 bool PathHasShelvedChanges(const wchar_t* path);
+// Some entry has changes.
+bool AnyShelfEntryHasChanges();
 
 // Drops the entry and the copy of the active path (the binder tree is
 // repainted at once) or of path (repainting is the caller's).

@@ -23,6 +23,7 @@
 #include "document/open_document.h"
 #include "document/page_rotations.h"
 #include "fpdf_edit.h"
+#include "print/print_source.h"
 
 namespace {
 
@@ -131,6 +132,27 @@ TEST_F(ShelfTest, ShelvedChangesComeBackAndASecondEditGoesIntoANewCopy) {
   EXPECT_EQ(PagesOnDisk(a_), 2);
 }
 
+TEST_F(ShelfTest, TheFirstEditMarksTheEntryAndLaterOnesLeaveTheIndexAlone) {
+  ASSERT_TRUE(OpenByDialogRoad(a_));
+  AddPage();
+  const std::wstring index = shelf_ + L"\\_index.txt";
+  const ShelfEntry marked = EntryOf(a_);
+  EXPECT_EQ(marked.hasChanges, 1);
+  EXPECT_TRUE(IsValidShelfCopyName(marked.copyName));
+  EXPECT_FALSE(Exists(GetShelfCopyPath(marked.copyName))) << "marking writes no copy";
+  const std::string line = std::string(marked.copyName.begin(), marked.copyName.end()) +
+                           "\t1\t0\t0\t" +
+                           [&] {
+                             const std::wstring key = MakeLowerPathKey(a_.c_str());
+                             return std::string(key.begin(), key.end());
+                           }() +
+                           "\r\n";
+  EXPECT_EQ(ReadText(index), line);
+  ASSERT_TRUE(DeleteFileW(index.c_str()));
+  AddPage();
+  EXPECT_FALSE(Exists(index));
+}
+
 TEST_F(ShelfTest, AFailedShelvingLeavesTheDocumentModifiedAndAsks) {
   ASSERT_TRUE(OpenByDialogRoad(a_));
   RotateCurrentPage(0);
@@ -224,6 +246,23 @@ TEST_F(ShelfTest, SavingAMemberOverAReadOnlyFileLeavesItAndTheShelfAsTheyWere) {
   EXPECT_FALSE(Exists(a_ + L".tmp"));
   EXPECT_EQ(EntryOf(a_).hasChanges, 1);
   EXPECT_TRUE(Exists(GetShelfCopyPath(EntryOf(a_).copyName)));
+}
+
+TEST_F(ShelfTest, PrintingAModifiedBinderDocumentPrintsItsShelfCopy) {
+  ASSERT_TRUE(OpenByDialogRoad(a_));
+  AddPage();
+  std::wstring source, toDelete;
+  ASSERT_TRUE(PreparePrintSource(&source, &toDelete));
+  EXPECT_EQ(source, GetShelfCopyPath(EntryOf(a_).copyName));
+  EXPECT_TRUE(toDelete.empty()) << "a shelf copy is never deleted by the print";
+  EXPECT_EQ(PagesOnDisk(source), 3);
+  EXPECT_FALSE(IsActiveDocumentModified());
+  // Reopened from the copy without edits, it still prints the copy.
+  ASSERT_TRUE(OpenByDialogRoad(b_));
+  ASSERT_TRUE(OpenByDialogRoad(a_));
+  ASSERT_TRUE(PreparePrintSource(&source, &toDelete));
+  EXPECT_EQ(source, GetShelfCopyPath(EntryOf(a_).copyName));
+  EXPECT_EQ(PagesOnDisk(a_), 2);
 }
 
 TEST_F(ShelfTest, AFileInTwoBindersIsOneRowWithItsLabelCut) {

@@ -181,6 +181,17 @@ bool OpenDocumentInPane(const wchar_t* path, int pane, RegisterMode registerMode
   // The new file is loaded before anything shown is closed or moved, so a
   // file that cannot be opened leaves the view as it was.
   FPDF_DOCUMENT document = LoadPdfDocument(path);
+  if (!document && path != displayPath && IsShelfCopyOfPath(path, displayPath)) {
+    // A damaged copy would keep the file from opening by any road: the
+    // file opens as last saved, and the user is told.
+    const std::wstring text = L"The unsaved changes kept for \"" +
+                              std::wstring(GetFileNamePart(displayPath)) +
+                              L"\" could not be read, so the file opens as it was last saved.";
+    ShowMessageBox(g_app.mainWindow, text.c_str(), kProductTitle, MB_ICONWARNING | MB_OK);
+    DiscardShelfEntryOfPath(displayPath);
+    path = displayPath;
+    document = LoadPdfDocument(path);
+  }
   if (!document) {
     ReportPdfOpenError();
     return false;

@@ -361,6 +361,14 @@ bool FindShelfCopyOfPath(const wchar_t* path, std::wstring* copyPath, uint64_t* 
   return true;
 }
 
+bool IsShelfCopyOfPath(const wchar_t* file, const wchar_t* path) {
+  if (g_readOnlyViewer || !file || !path || !path[0]) return false;
+  const auto found = g_shelfMap.find(MakeLowerPathKey(path));
+  if (found == g_shelfMap.end()) return false;
+  const std::wstring copy = GetShelfCopyPath(found->second.copyName);
+  return !copy.empty() && PathsEqualIgnoreCase(copy.c_str(), file);
+}
+
 bool SaveShelvedChangesOfPath(const wchar_t* memberPath) {
   if (g_readOnlyViewer || !memberPath || !memberPath[0]) return false;
   const std::wstring path = memberPath;

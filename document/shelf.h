@@ -68,6 +68,9 @@ void DiscardShelfEntryOfPath(const wchar_t* path);
 bool FindShelfCopyOfPath(const wchar_t* path, std::wstring* copyPath, uint64_t* fileSize,
                          uint64_t* lastWriteTime);
 
+// True when file is the shelf copy of path's entry (A to Z folded).
+bool IsShelfCopyOfPath(const wchar_t* file, const wchar_t* path);
+
 // Writes the pending changes of the member file path (as a binder lists
 // it) over that file: an open document that holds them with SaveDocument,
 // else the shelf copy through a temporary file beside it. True when saved

@@ -193,6 +193,20 @@ TEST_F(ShelfTest, OpeningTheFileByAnotherRoadOffersTheShelvedVersion) {
   EXPECT_EQ(ShelfFiles(), std::vector<std::wstring>{L"_index.txt"});
 }
 
+TEST_F(ShelfTest, ADamagedCopyLetsTheFileOpenAsLastSaved) {
+  ShelveEditedA();
+  CloseAllDocuments();
+  WriteText(GetShelfCopyPath(EntryOf(a_).copyName), "%PDF-1.7\ncut short");
+  ASSERT_TRUE(OpenByDialogRoad(a_));
+  EXPECT_EQ(g_app.pageCount, 2);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text,
+            L"The unsaved changes kept for \"a.pdf\" could not be read, so the file opens as it "
+            L"was last saved.");
+  EXPECT_EQ(EntryOf(a_).hasChanges, 0);
+  EXPECT_EQ(PagesOnDisk(a_), 2);
+}
+
 TEST_F(ShelfTest, TheExitListSavesTheCopyAndEmptiesTheShelf) {
   ShelveEditedA();
   std::vector<UnsavedFileRow> offered;

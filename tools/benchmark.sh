@@ -26,6 +26,12 @@
 # times writing its Markup Summary (collecting, laying out, saving) and
 # mutool reading the same annotations in the same run.
 #
+# benchmark.sh --shelf [PAGES]
+#
+# Writes a text PDF of PAGES pages (default 300), opens it as a binder
+# document, rotates a page and times shelving it (time and peak working
+# set) beside a plain save of the same document over its file.
+#
 # The build directory is $BRIMVALE_BUILD_DIR, else <repo>/build.
 set -uo pipefail
 
@@ -105,6 +111,17 @@ JS
   echo "reference: mutool run reading the annotations of $pages pages ($read): $(($(now_ms) - start)) ms (whole process)"
 }
 
+# A generated text file shelved beside a plain save of it.
+shelf_figures() {
+  local pages=$1 file=$out/shelf.pdf
+  run_bench "$(windows_path "$file")" --shelf "$pages"
+}
+
+if [[ ${1:-} == --shelf ]]; then
+  shelf_figures "${2:-300}"
+  exit
+fi
+
 if [[ ${1:-} == --markups ]]; then
   markup_figures "${2:-1000}"
   exit
@@ -116,7 +133,7 @@ if [[ ${1:-} == --search ]]; then
 fi
 
 if [[ $# -ne 1 && $# -ne 4 ]]; then
-  echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES] | $0 --markups [PAGES]" >&2
+  echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES] | $0 --markups [PAGES] | $0 --shelf [PAGES]" >&2
   exit 2
 fi
 file=$(realpath -- "$1") || exit 2

@@ -27,6 +27,7 @@
 #include "view/pane_view.h"
 #include "view/search.h"
 #include "tools/benchmark/bench_markups.h"
+#include "tools/benchmark/bench_shelf.h"
 #include "tools/benchmark/bench_pdfs.h"
 
 namespace {
@@ -44,6 +45,7 @@ struct Options {
   bool makeFonts = false;      // --make-fonts-pdf
   int makeMarkupPages = 0;     // --make-markup-pdf: pages of the highlighted document
   bool markupSummary = false;  // --markup-summary
+  int shelfPages = 0;          // --shelf: pages of the document shelved and saved
 };
 
 const wchar_t kUsage[] =
@@ -51,7 +53,8 @@ const wchar_t kUsage[] =
     L"[--word WORD] [--regex PATTERN] [--pathological PATTERN]\n"
     L"       brimvale-bench OUT.pdf --make-text-pdf PAGES | --make-fonts-pdf | "
     L"--make-markup-pdf PAGES\n"
-    L"       brimvale-bench FILE.pdf --markup-summary\n";
+    L"       brimvale-bench FILE.pdf --markup-summary\n"
+    L"       brimvale-bench OUT.pdf --shelf PAGES\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -89,6 +92,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       if (!number(&options->makeMarkupPages)) return false;
     } else if (arg == L"--markup-summary") {
       options->markupSummary = true;
+    } else if (arg == L"--shelf") {
+      if (!number(&options->shelfPages)) return false;
     } else if (arg.starts_with(L"--") || !options->file.empty()) {
       return false;
     } else {
@@ -418,6 +423,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (options.makeMarkupPages > 0) return MakeMarkupPdf(options.file, options.makeMarkupPages);
   if (options.markupSummary) return RunMarkupSummary(options.file);
+  if (options.shelfPages > 0) return RunShelfBenchmark(options.file, options.shelfPages);
   if (options.makePages > 0 || options.makeFonts) {
     const bool saved = WriteFileReplacing(
         options.file, options.makeFonts ? SystemFontsPdf() : TextPdf(options.makePages));

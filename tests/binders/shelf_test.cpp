@@ -22,6 +22,7 @@
 #include "document/document_access.h"
 #include "document/open_document.h"
 #include "document/page_rotations.h"
+#include "document/save_document.h"
 #include "fpdf_edit.h"
 #include "print/print_source.h"
 
@@ -277,6 +278,54 @@ TEST_F(ShelfTest, PrintingAModifiedBinderDocumentPrintsItsShelfCopy) {
   ASSERT_TRUE(PreparePrintSource(&source, &toDelete));
   EXPECT_EQ(source, GetShelfCopyPath(EntryOf(a_).copyName));
   EXPECT_EQ(PagesOnDisk(a_), 2);
+}
+
+TEST_F(ShelfTest, DiscardAllRevertsOpenDocumentsAndSaveAllWritesTheRest) {
+  const std::wstring c = WritePdf(L"c.pdf", 1);
+  ShelveEditedA();
+  ASSERT_TRUE(OpenByDialogRoad(c));
+  AddPage();
+  ASSERT_TRUE(OpenByDialogRoad(b_));
+  ASSERT_TRUE(OpenByDialogRoad(a_));
+  ASSERT_EQ(g_app.pageCount, 3);
+  answers = {IDNO};
+  DiscardAllChanges();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, L"Discard unsaved changes to all 2 files?\n\nThis cannot be undone.");
+  EXPECT_EQ(asked[0].caption, L"Discard All");
+  EXPECT_EQ(asked[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
+  answers = {IDYES};
+  DiscardAllChanges();
+  EXPECT_EQ(g_app.pageCount, 2) << "the open one is read again from its file";
+  EXPECT_STREQ(g_app.path, a_.c_str());
+  EXPECT_EQ(ShelfFiles(), std::vector<std::wstring>{L"_index.txt"});
+  DiscardAllChanges();
+  EXPECT_EQ(asked.back().text, L"No documents have unsaved changes.");
+
+  // Save All: an open member through its document, a closed one from its copy.
+  AddPage();
+  ASSERT_TRUE(OpenByDialogRoad(c));
+  AddPage();
+  SaveAllShelvedChanges();
+  EXPECT_EQ(PagesOnDisk(a_), 3);
+  EXPECT_EQ(PagesOnDisk(c), 2);
+  EXPECT_FALSE(IsActiveDocumentModified());
+  EXPECT_EQ(ShelfFiles(), std::vector<std::wstring>{L"_index.txt"});
+  EXPECT_FALSE(PathHasShelvedChanges(a_.c_str()));
+  EXPECT_FALSE(PathHasShelvedChanges(c.c_str()));
+}
+
+TEST_F(ShelfTest, SavingOverTheFileDropsTheShelvedChanges) {
+  ShelveEditedA();
+  ASSERT_TRUE(OpenByDialogRoad(a_));
+  SaveActiveDocument();
+  EXPECT_EQ(PagesOnDisk(a_), 3);
+  EXPECT_FALSE(PathHasShelvedChanges(a_.c_str()));
+  EXPECT_EQ(ShelfFiles(), std::vector<std::wstring>{L"_index.txt"});
+  // A named entry without changes has nothing to save.
+  g_shelfMap[MakeLowerPathKey(b_.c_str())].copyName = NewGuidString();
+  EXPECT_TRUE(SaveBinderEntryChanges(0, FindBinderFile(g_binderLibrary[0], b_.c_str())));
+  EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(ShelfTest, AFileInTwoBindersIsOneRowWithItsLabelCut) {

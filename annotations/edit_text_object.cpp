@@ -13,6 +13,7 @@
 #include "view/pane_view.h"
 #include "view/search.h"
 #include "view/text_selection.h"
+#include "document/shelf.h"
 
 EditTextTarget g_editTextTarget;
 
@@ -418,6 +419,7 @@ void EditTextObject(const EditTextPrompt& prompt) {
     return Tell(kApplyFailed);
   }
   *GetPaneModifiedFlag(paneIndex) = true;
+  MarkActiveDocumentChanged();
   ReloadPanesShowing(subject.document, subject.pageIndex);
   UpdateWindowTitle();
   RepaintFrame(false);

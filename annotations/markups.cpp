@@ -13,6 +13,7 @@
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 #include "view/text_selection.h"
+#include "document/shelf.h"
 
 ContextMarkup g_contextMarkup;
 
@@ -144,6 +145,7 @@ bool AddMarkupAnnotation(FPDF_PAGE page, FPDF_TEXTPAGE textPage, int first, int 
 
 void FinishMarkupEdit() {
   *GetPaneModifiedFlag(g_app.activePane) = true;
+  MarkActiveDocumentChanged();
   InvalidateMarkupList();
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/exit_save_window.h"
 #include "app/frame_drags.h"
 #include "app/frame_input.h"
 #include "app/menu_states.h"
@@ -28,6 +29,7 @@
 #include "binders/binder_entry.h"
 #include "binders/binder_list.h"
 #include "binders/binder_setup.h"
+#include "binders/binder_shelf.h"
 #include "binders/working_documents.h"
 #include "common/frame_refresh.h"
 #include "common/modal_loop.h"
@@ -40,6 +42,7 @@
 #include "document/file_names.h"
 #include "document/open_document.h"
 #include "document/save_document.h"
+#include "document/shelf.h"
 #include "fpdf_sysfontinfo.h"
 #include "fpdfview.h"
 #include "print/print_job.h"
@@ -178,6 +181,10 @@ LRESULT OnCreate(HWND frame) {
   InitCommonControlsEx(&controls);
   InitDataFolders();
   InstallBinderHooks();
+  SetExitSaveDialog([](std::vector<UnsavedFileRow>& rows, const wchar_t* caption) {
+    return RunExitSaveDialog(g_app.mainWindow, rows, caption) == 1;
+  });
+  if (!g_readOnlyViewer) ReadShelfIndex();
   LoadSettings();
   LoadBinderListAtStartup();
   // A Date stamp drawn on another day (or never) is drawn for today.
@@ -231,8 +238,10 @@ void OnSize(HWND frame, int width, int height) {
 }
 
 void OnClose(HWND frame) {
-  // No edit is dropped without a question.
-  if (!ConfirmCloseAllForExit()) return;
+  // No edit is dropped without a question: binder members with shelved
+  // changes are offered in the save list, other modified documents asked
+  // about one by one.
+  if (!CloseShelfForExit()) return;
   if (!g_readOnlyViewer && !g_settings.restoreOpenDocs) {
     const std::wstring list = GetWorkingDocumentsListPath();
     if (!list.empty()) DeleteFileW(list.c_str());

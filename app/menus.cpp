@@ -15,6 +15,7 @@
 #include "annotations/text_input_dialog.h"
 #include "annotations/tool_windows.h"
 #include "binders/binder_entry.h"
+#include "binders/binder_shelf.h"
 #include "common/frame_refresh.h"
 #include "common/modal_loop.h"
 #include "common/ui_seam.h"
@@ -28,6 +29,7 @@
 #include "document/page_operations.h"
 #include "document/page_rotations.h"
 #include "document/save_document.h"
+#include "document/shelf.h"
 #include "print/print_job.h"
 #include "settings/settings.h"
 #include "settings/settings_window.h"
@@ -231,7 +233,7 @@ void ShowPageContextMenu(HWND frame, int x, int y) {
   SetActivePane(pane);
   const bool viewer = g_readOnlyViewer;
   const bool selected = g_app.selection.active && g_app.selection.pane == pane;
-  const bool clean = !IsActiveDocumentModified();
+  const bool clean = !IsActiveDocumentModified() && !ActiveDocumentHasShelvedChanges();
   auto item = [](HMENU menu, int id, bool grayed, const wchar_t* label = nullptr) {
     AppendMenuW(menu, MF_STRING | (grayed ? MF_GRAYED : 0), id,
                 label ? label : CommandMenuText(id).c_str());
@@ -290,6 +292,9 @@ void UpdateMenuBarStates() {
                  MF_BYCOMMAND | (g_app.viewMode == ViewSinglePage ? MF_ENABLED : MF_GRAYED));
   CheckMenuItem(bar, IDM_VIEW_ANNOTATION_PANEL,
                 MF_BYCOMMAND | (g_app.stampPanelVisible ? MF_CHECKED : MF_UNCHECKED));
+  const UINT shelved = AnyShelfEntryHasChanges() ? MF_ENABLED : MF_GRAYED;
+  EnableMenuItem(bar, IDM_FILE_SAVE_ALL, MF_BYCOMMAND | shelved);
+  EnableMenuItem(bar, IDM_FILE_DISCARD_ALL, MF_BYCOMMAND | shelved);
   static const int kZoomCommands[4] = {IDM_VIEW_FIT_PAGE, IDM_VIEW_FIT_WIDTH, IDM_VIEW_ACTUAL_SIZE,
                                        IDM_VIEW_CUSTOM_FIT};
   int zoomMode = g_app.panes[g_app.activePane].zoomMode;
@@ -347,6 +352,12 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_FILE_PRINT:
       PrintActiveDocument();
+      break;
+    case IDM_FILE_SAVE_ALL:
+      SaveAllShelvedChanges();
+      break;
+    case IDM_FILE_DISCARD_ALL:
+      DiscardAllChanges();
       break;
     case IDM_EDIT_DISCARD_CHANGES:
       DiscardActiveDocumentChanges();

@@ -2,8 +2,8 @@
 #ifndef BRIMVALE_BINDERS_BINDER_SETUP_H_
 #define BRIMVALE_BINDERS_BINDER_SETUP_H_
 
-// Installs the binder hooks of the document operations and the gate's
-// binder membership test. Call once at start-up; tests call it too.
+// Installs the binder hooks of the document operations, the gate's binder
+// membership test and the shelf access. Call once at start-up; tests call it too.
 void InstallBinderHooks();
 
 #endif  // BRIMVALE_BINDERS_BINDER_SETUP_H_

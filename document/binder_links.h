@@ -26,6 +26,10 @@ struct BinderHooks {
   void (*addToWorkingDocuments)(const wchar_t* path, int registerMode) = nullptr;
   // The Working Documents binder's listPath; empty when it does not exist.
   std::wstring (*workingDocumentsListPath)() = nullptr;
+  // True when a loaded binder has listPath.
+  bool (*isBinderLoaded)(const wchar_t* listPath) = nullptr;
+  // Applies the view the loaded binder of listPath remembers for path.
+  void (*restoreFileView)(const wchar_t* listPath, const wchar_t* path) = nullptr;
 };
 void SetBinderHooks(const BinderHooks& hooks);
 const BinderHooks& GetBinderHooks();

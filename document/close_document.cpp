@@ -15,6 +15,7 @@
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
 #include "document/save_document.h"
+#include "document/shelf.h"
 #include "view/nav_tree.h"
 #include "view/search.h"
 #include "view/text_selection.h"
@@ -61,6 +62,8 @@ bool IsPaneDocumentModified(int pane) {
 
 int ConfirmCloseDocument(const wchar_t* fileName) {
   if (!IsActiveDocumentModified()) return IDNO;
+  // A binder's document keeps its changes on the shelf without a question.
+  if (ShelveActiveDocument()) return IDNO;
   return PromptSaveBeforeClose(fileName);
 }
 
@@ -81,14 +84,21 @@ int PromptSaveBeforeClose(const wchar_t* fileName) {
       // document where it is.
       return IsActiveDocumentModified() ? IDCANCEL : IDYES;
     case IDNO:
+      DiscardActiveDocumentShelfEntry();
       return IDNO;
     default:
       return IDCANCEL;
   }
 }
 
-bool ConfirmCloseAllForExit() {
+bool ConfirmCloseAllForExit(const std::vector<std::wstring>* skipPaths) {
   if (g_readOnlyViewer) return true;
+  auto skipped = [&](const wchar_t* path) {
+    if (!skipPaths || !*path) return false;
+    for (const std::wstring& skip : *skipPaths)
+      if (PathsEqualIgnoreCase(skip.c_str(), path)) return true;
+    return false;
+  };
   const int active = g_app.activePane;
   const int firstPane = IsTwoDocuments() ? 0 : active;
   const int lastPane = IsTwoDocuments() ? 1 : active;
@@ -96,6 +106,7 @@ bool ConfirmCloseAllForExit() {
   for (int pane = firstPane; pane <= lastPane && mayClose; ++pane) {
     // The question and the save act on the active document.
     g_app.activePane = pane;
+    if (skipped(SlotPath(pane))) continue;
     if (PromptSaveBeforeClose(ActiveFileNameOrNull()) == IDCANCEL) mayClose = false;
   }
   g_app.activePane = active;
@@ -110,7 +121,7 @@ void DiscardActiveDocumentChanges() {
     Ask(L"No file is open.", kProductTitle, MB_ICONINFORMATION | MB_OK);
     return;
   }
-  if (!IsActiveDocumentModified()) {
+  if (!IsActiveDocumentModified() && !ActiveDocumentHasShelvedChanges()) {
     Ask(L"No edits have been made. Nothing to discard.", kDiscardCaption,
         MB_ICONINFORMATION | MB_OK);
     return;
@@ -119,7 +130,13 @@ void DiscardActiveDocumentChanges() {
           L"stamps or text drops, and any loaded annotations you've deleted, will be reverted.",
           kDiscardCaption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;
-  OpenDocumentInPane(path.c_str(), pane, kRegisterNothing, false, nullptr);
+  const std::wstring listPath = LookupDocumentBinder(path.c_str());
+  DiscardActiveDocumentShelfEntry();
+  if (!OpenDocumentInPane(path.c_str(), pane, kRegisterNothing, false, nullptr)) return;
+  if (listPath.empty()) return;
+  RememberDocumentBinder(path.c_str(), listPath.c_str());
+  const BinderHooks& hooks = GetBinderHooks();
+  if (hooks.restoreFileView) hooks.restoreFileView(listPath.c_str(), path.c_str());
 }
 
 void CloseAllDocuments() {

@@ -16,6 +16,7 @@
 #include "document/file_names.h"
 #include "document/page_text.h"
 #include "document/path_keys.h"
+#include "document/shelf.h"
 #include "fpdf_text.h"
 
 namespace {
@@ -88,14 +89,23 @@ bool* GetPaneModifiedFlag(int pane) { return &GetDocumentSlot(pane).modified; }
 
 namespace {
 HashMap<FPDF_DOCUMENT, uint64_t> g_documentSerials;
+HashMap<FPDF_DOCUMENT, std::wstring> g_documentSources;
 uint64_t g_lastDocumentSerial = 0;
 }  // namespace
 
 FPDF_DOCUMENT LoadPdfDocument(const wchar_t* path) {
   if (!path) return nullptr;
   FPDF_DOCUMENT document = g_readOnlyViewer ? LoadIntoMemory(path) : LoadFromPath(path);
-  if (document) g_documentSerials[document] = ++g_lastDocumentSerial;
+  if (document) {
+    g_documentSerials[document] = ++g_lastDocumentSerial;
+    g_documentSources[document] = path;
+  }
   return document;
+}
+
+std::wstring GetDocumentSourcePath(FPDF_DOCUMENT document) {
+  const auto found = g_documentSources.find(document);
+  return found == g_documentSources.end() ? std::wstring() : found->second;
 }
 
 uint64_t GetDocumentSerial(FPDF_DOCUMENT document) {
@@ -136,7 +146,10 @@ void CloseEngineDocument(FPDF_DOCUMENT document) {
   if (!document) return;
   DropPageTexts(document);
   g_documentSerials.erase(document);
+  g_documentSources.erase(document);
   FPDF_CloseDocument(document);
+  // A shelf copy this document read from may go now.
+  DeleteReleasedShelfCopies();
 }
 
 void ReleasePaneBitmap(int pane) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "fpdfview.h"
 
@@ -35,6 +36,10 @@ FPDF_DOCUMENT LoadPdfDocument(const wchar_t* path);
 // document's handle to the next one loaded; the numbers never repeat, so
 // a record keyed by handle and number cannot match a later document.
 uint64_t GetDocumentSerial(FPDF_DOCUMENT document);
+
+// The file LoadPdfDocument read document from, as it was given; empty for
+// a document it did not load or one already closed.
+std::wstring GetDocumentSourcePath(FPDF_DOCUMENT document);
 
 // Closes a document of a slot (null: nothing), forgetting its kept page
 // texts first: the engine may hand the same handle to the next document.

@@ -18,6 +18,7 @@
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
 #include "document/save_document.h"
+#include "document/shelf.h"
 #include "document/slot_moves.h"
 #include "settings/settings_file.h"
 #include "view/links_history.h"
@@ -149,14 +150,29 @@ bool OpenDocumentInPane(const wchar_t* path, int pane, RegisterMode registerMode
     }
   }
   if (!ConfirmOpenInternetFile(g_app.mainWindow, path)) return false;
+  const int other = 1 - pane;
+  const PaneState& otherPane = g_app.panes[other];
+  const bool shareOther = IsTwoDocuments() && *path && otherPane.document && otherPane.path[0] &&
+                          PathsEqualIgnoreCase(otherPane.path, path);
+  // Shelved changes of the file come with it whichever road opens it; the
+  // binder road has chosen already and names the copy with a display path.
+  std::wstring shelfCopy;
+  if (!shareOther && displayPath == path) {
+    switch (ChooseShelvedVersion(path, &shelfCopy)) {
+      case ShelvedVersion::kCancel:
+        return false;
+      case ShelvedVersion::kCopy:
+        path = shelfCopy.c_str();
+        break;
+      case ShelvedVersion::kDisk:
+        break;
+    }
+  }
   if (hasDocument) LeaveOutgoingDocument(pane);
   ClearFindResults();
   ClearTextSelection();
 
-  const int other = 1 - pane;
-  const PaneState& otherPane = g_app.panes[other];
-  if (IsTwoDocuments() && *path && otherPane.document && otherPane.path[0] &&
-      PathsEqualIgnoreCase(otherPane.path, path)) {
+  if (shareOther) {
     ShareOtherPaneDocument(pane);
     RegisterOpenedDocument(displayPath, registerMode);
     RebuildBookmarksTree();
@@ -165,6 +181,17 @@ bool OpenDocumentInPane(const wchar_t* path, int pane, RegisterMode registerMode
   // The new file is loaded before anything shown is closed or moved, so a
   // file that cannot be opened leaves the view as it was.
   FPDF_DOCUMENT document = LoadPdfDocument(path);
+  if (!document && path != displayPath && IsShelfCopyOfPath(path, displayPath)) {
+    // A damaged copy would keep the file from opening by any road: the
+    // file opens as last saved, and the user is told.
+    const std::wstring text = L"The unsaved changes kept for \"" +
+                              std::wstring(GetFileNamePart(displayPath)) +
+                              L"\" could not be read, so the file opens as it was last saved.";
+    ShowMessageBox(g_app.mainWindow, text.c_str(), kProductTitle, MB_ICONWARNING | MB_OK);
+    DiscardShelfEntryOfPath(displayPath);
+    path = displayPath;
+    document = LoadPdfDocument(path);
+  }
   if (!document) {
     ReportPdfOpenError();
     return false;

@@ -23,6 +23,7 @@
 #include "view/nav_tree.h"
 #include "view/pane_view.h"
 #include "view/search.h"
+#include "document/shelf.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void RecordInsertedPages(int owner, FPDF_DOCUMENT document, int32_t position, in
     if (PaneShowsDocumentOf(pane, owner)) ShiftPaneHistoryAfterInsert(pane, position, inserted);
   SlotPageCount(owner) = newCount;
   *GetPaneModifiedFlag(owner) = true;
+  MarkActiveDocumentChanged();
 }
 
 // The page a pane of the document shows after an insertion: the active
@@ -184,6 +186,7 @@ void DeleteCurrentPage() {
   ShiftPageRotationsAfterDelete(page, GetPaneRotationMap(owner));
   SlotPageCount(owner) = newCount;
   *GetPaneModifiedFlag(owner) = true;
+  MarkActiveDocumentChanged();
   for (int pane = 0; pane < 2; ++pane)
     if (PaneShowsDocumentOf(pane, owner)) ShiftPaneHistoryAfterDelete(pane, page);
 

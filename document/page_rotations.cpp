@@ -16,6 +16,7 @@
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "document/shelf.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ void RotateCurrentPage(int pane) {
     if (state.pdfPage && state.currentPage == page && PaneShowsDocumentOf(shown, pane))
       LayOutAndRender(shown);
   }
+  MarkActiveDocumentChanged();
   UpdateStatusBar();
   RepaintFrame(false);
 }
@@ -89,6 +91,7 @@ void RotateDocument(int pane) {
   ClearHistoriesAfterRotation(pane);
   LayOutAndRender(pane);
   if (!IsTwoDocuments() && g_app.panes[1 - pane].pdfPage) LayOutAndRender(1 - pane);
+  MarkActiveDocumentChanged();
   UpdateStatusBar();
   RepaintFrame(false);
 }

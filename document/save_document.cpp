@@ -18,6 +18,7 @@
 #include "document/open_document.h"
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
+#include "document/shelf.h"
 #include "view/nav_tree.h"
 #include "view/pane_view.h"
 #include "view/search.h"
@@ -215,7 +216,8 @@ void SaveActiveDocument() {
     return;
   }
   if (!SettleRotationsBeforeSave(pane)) return;
-  SaveDocument(pane, path.c_str());
+  if (SaveDocument(pane, path.c_str()) && !IsActiveDocumentModified())
+    DiscardActiveDocumentShelfEntry();
 }
 
 void SaveActiveDocumentAs() {

@@ -23,7 +23,8 @@
 bool SaveDocument(int pane, const wchar_t* target);
 
 // File > Save: saves the active document over its own file, asking first
-// about pending rotations (Cancel stops, No saves without them).
+// about pending rotations (Cancel stops, No saves without them). A save
+// that leaves nothing unsaved drops the document's shelved changes.
 void SaveActiveDocument();
 
 // File > Save As: asks for a file with the save dialog, then about pending

@@ -7,10 +7,12 @@
 
 #include "document/app_state.h"
 #include "document/atomic_write.h"
+#include "document/binder_links.h"
 #include "document/close_document.h"
 #include "document/document_access.h"
 #include "document/page_rotations.h"
 #include "document/save_document.h"
+#include "document/shelf.h"
 #include "fpdf_edit.h"
 #include "fpdf_save.h"
 
@@ -76,11 +78,23 @@ HANDLE CreateUniqueTemporaryFile(std::wstring* path) {
 
 bool FindShelfPrintSource(std::wstring* path) {
   path->clear();
-  return false;
+  const wchar_t* active = ActivePath();
+  if (!*active || LookupDocumentBinder(active).empty()) return false;
+  // Shelving writes the rotations and placed items into the document and
+  // renders again every pane that shows it.
+  if (IsActiveDocumentModified() && !ShelveActiveDocument()) return false;
+  std::wstring copy;
+  uint64_t size = 0, time = 0;
+  if (!FindShelfCopyOfPath(active, &copy, &size, &time) || copy.empty() ||
+      GetFileAttributesW(copy.c_str()) == INVALID_FILE_ATTRIBUTES)
+    return false;
+  *path = copy;
+  return true;
 }
 
 bool ActiveDocumentNeedsPrintCopy() {
-  return IsActiveDocumentModified() || HasPendingPageRotations(g_app.activePane);
+  return IsActiveDocumentModified() || HasPendingPageRotations(g_app.activePane) ||
+         ActiveDocumentHasShelvedChanges();
 }
 
 FPDF_DOCUMENT MakePrintDocument(std::vector<unsigned char>* buffer) {

@@ -10,12 +10,14 @@
 #include "fpdfview.h"
 
 // The active document's shelf copy as print source, when the document
-// belongs to a binder. The shelf does not exist yet: always false ("no
-// shelf copy"), and the caller prints a copy of its own instead.
+// belongs to a binder: a modified one is shelved first. False when it has
+// no binder, the shelving fails or the copy is missing; the caller then
+// prints a copy of its own.
 bool FindShelfPrintSource(std::wstring* path);
 
 // True when the active document has changes its file does not hold: its
-// modified flag or rotations not yet written into its pages.
+// modified flag, rotations not yet written into its pages, or shelved
+// changes.
 bool ActiveDocumentNeedsPrintCopy();
 
 // A copy of the active document, loaded from memory, with the view

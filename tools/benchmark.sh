@@ -32,6 +32,11 @@
 # the stamp panel with the Date stamp and 50 user stamps of that size, and
 # decodes the same JPEG with ImageMagick's convert (mutool when convert is
 # not ImageMagick) in the same run.
+# benchmark.sh --shelf [PAGES]
+#
+# Writes a text PDF of PAGES pages (default 300), opens it as a binder
+# document, rotates a page and times shelving it (time and peak working
+# set) beside a plain save of the same document over its file.
 #
 # The build directory is $BRIMVALE_BUILD_DIR, else <repo>/build.
 set -uo pipefail
@@ -135,6 +140,17 @@ if [[ ${1:-} == --stamps ]]; then
   exit
 fi
 
+# A generated text file shelved beside a plain save of it.
+shelf_figures() {
+  local pages=$1 file=$out/shelf.pdf
+  run_bench "$(windows_path "$file")" --shelf "$pages"
+}
+
+if [[ ${1:-} == --shelf ]]; then
+  shelf_figures "${2:-300}"
+  exit
+fi
+
 if [[ ${1:-} == --markups ]]; then
   markup_figures "${2:-1000}"
   exit
@@ -147,7 +163,7 @@ fi
 
 if [[ $# -ne 1 && $# -ne 4 ]]; then
   echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES] | $0 --markups [PAGES] |" \
-    "$0 --stamps" >&2
+    "$0 --stamps | $0 --shelf [PAGES]" >&2
   exit 2
 fi
 file=$(realpath -- "$1") || exit 2

@@ -99,11 +99,8 @@ TEST(EditTextHandOff, ASecondLaunchWaitsForTheEditTextDialog) {
   SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Edited"));
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 
-  // Then the handed-over file opens; the edited document asks to be saved.
-  HWND prompt = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (prompt = FindProcessWindow(app.id(), L"#32770")); }));
-  ASSERT_EQ(WindowTitle(prompt), L"Brimvale") << "not the save prompt";
-  PostMessageW(prompt, WM_COMMAND, IDYES, 0);
+  // Then the handed-over file opens; the edited document, a Working
+  // Document, goes to the shelf, and the exit's save list saves it.
   EXPECT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - other.pdf"; }))
       << testing::PrintToString(WindowTitle(frame));
   app.Close();

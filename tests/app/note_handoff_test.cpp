@@ -83,10 +83,8 @@ TEST(NoteHandOff, ASecondLaunchWaitsForTheNoteDialog) {
   SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Written during a hand-off"));
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 
-  // Then the handed-over file opens; the noted document asks to be saved.
-  HWND prompt = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (prompt = FindProcessWindow(app.id(), L"#32770")); }));
-  PostMessageW(prompt, WM_COMMAND, IDYES, 0);
+  // Then the handed-over file opens; the noted document, a Working
+  // Document, goes to the shelf, and the exit's save list saves it.
   EXPECT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - other.pdf"; }))
       << testing::PrintToString(WindowTitle(frame));
   app.Close();

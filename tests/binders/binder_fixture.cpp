@@ -8,6 +8,7 @@
 #include "binders/binder_setup.h"
 #include "document/binder_links.h"
 #include "document/internet_zone.h"
+#include "document/shelf.h"
 #include "support/open_view_fixture.h"
 #include "binders/binder_records.h"
 #include "document/app_state.h"
@@ -22,6 +23,7 @@ void ResetBinderState() {
   g_unavailableBinderPaths.clear();
   g_documentBinders.clear();
   open_view_test::ResetAppState();
+  g_shelfMap.clear();
   g_settings = Settings{};
   g_readOnlyViewer = false;
   SetBinderHooks(BinderHooks());

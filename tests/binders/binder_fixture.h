@@ -62,7 +62,7 @@ class BinderTest : public ::testing::Test {
 };
 
 // Resets the library, the document-binder links, the unavailable set,
-// g_settings, g_app and g_readOnlyViewer.
+// g_settings, g_app, the shelf map and g_readOnlyViewer.
 void ResetBinderState();
 
 }  // namespace binder_test

@@ -105,7 +105,7 @@ TEST_F(PrintSourceTest, InMemoryCopyHoldsTheChangesForTheFallback) {
   EXPECT_EQ(GetPendingPageRotation(0), 2);
 }
 
-TEST_F(PrintSourceTest, ThereIsNoShelfCopyYet) {
+TEST_F(PrintSourceTest, WithoutADocumentThereIsNoShelfCopy) {
   std::wstring path = L"x";
   EXPECT_FALSE(FindShelfPrintSource(&path));
   EXPECT_TRUE(path.empty());

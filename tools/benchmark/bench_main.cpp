@@ -28,6 +28,7 @@
 #include "view/search.h"
 #include "tools/benchmark/bench_markups.h"
 #include "tools/benchmark/bench_stamps.h"
+#include "tools/benchmark/bench_shelf.h"
 #include "tools/benchmark/bench_pdfs.h"
 
 namespace {
@@ -47,6 +48,7 @@ struct Options {
   bool markupSummary = false;  // --markup-summary
   bool makeStampJpeg = false;  // --make-stamp-jpeg
   bool stamps = false;         // --stamps
+  int shelfPages = 0;          // --shelf: pages of the document shelved and saved
 };
 
 const wchar_t kUsage[] =
@@ -56,6 +58,7 @@ const wchar_t kUsage[] =
     L"--make-markup-pdf PAGES\n"
     L"       brimvale-bench FILE.pdf --markup-summary\n"
     L"       brimvale-bench IMAGE.jpg --make-stamp-jpeg | --stamps\n";
+    L"       brimvale-bench OUT.pdf --shelf PAGES\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -97,6 +100,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->makeStampJpeg = true;
     } else if (arg == L"--stamps") {
       options->stamps = true;
+    } else if (arg == L"--shelf") {
+      if (!number(&options->shelfPages)) return false;
     } else if (arg.starts_with(L"--") || !options->file.empty()) {
       return false;
     } else {
@@ -428,6 +433,7 @@ int wmain(int argc, wchar_t** argv) {
   if (options.markupSummary) return RunMarkupSummary(options.file);
   if (options.makeStampJpeg) return MakeStampJpeg(options.file);
   if (options.stamps) return RunStampFigures(options.file);
+  if (options.shelfPages > 0) return RunShelfBenchmark(options.file, options.shelfPages);
   if (options.makePages > 0 || options.makeFonts) {
     const bool saved = WriteFileReplacing(
         options.file, options.makeFonts ? SystemFontsPdf() : TextPdf(options.makePages));

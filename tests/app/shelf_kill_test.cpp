@@ -1,0 +1,92 @@
+// The shelf survives a killed program: edits shelved when their document
+// was replaced come back at the next start, and a normal exit saves them
+// into the file and leaves the shelf empty.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_process.h"
+#include "app/commands.h"
+#include "document/document_access.h"
+#include "fpdf_edit.h"
+#include "fpdfview.h"
+#include "support/engine_env.h"
+
+namespace brimvale_test {
+namespace {
+
+std::string Utf8(const std::wstring& path) {
+  std::string utf8(path.size() * 3 + 1, '\0');
+  const int n = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, utf8.data(),
+                                    static_cast<int>(utf8.size()), nullptr, nullptr);
+  utf8.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+  return utf8;
+}
+
+// The first page's own rotation in the file, -1 when it cannot be read.
+int FirstPageRotation(const std::wstring& path) {
+  UniqueDocument document(FPDF_LoadDocument(Utf8(path).c_str(), nullptr));
+  if (!document) return -1;
+  UniquePage page(FPDF_LoadPage(document.get(), 0));
+  return page ? FPDFPage_GetRotation(page.get()) : -1;
+}
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return names;
+}
+
+TEST(ShelfAcrossAKill, ShelvedEditsComeBackAndANormalExitSavesThem) {
+  ScopedFreshDataFolder dataFolder;
+  wchar_t data[MAX_PATH];
+  ASSERT_TRUE(SUCCEEDED(GetAppDataFolder(data, MAX_PATH)));
+  const std::wstring shelf = std::wstring(data) + L"Shelve\\";
+  TempFolder folder;
+  const std::wstring edited = folder.File(L"edited.pdf");
+  const std::wstring other = folder.File(L"other.pdf");
+  ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(2).get(), edited));
+  ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(1).get(), other));
+  {
+    AppProcess app;
+    ASSERT_TRUE(app.Start(L"\"" + edited + L"\""));
+    HWND frame = app.WaitForFrame();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - edited.pdf"; }));
+    PostMessageW(frame, WM_COMMAND, IDM_EDIT_ROTATE_PAGE, 0);
+    // A second launch replaces the edited document: its edit is shelved
+    // without a question.
+    AppProcess second;
+    ASSERT_TRUE(second.Start(L"\"" + other + L"\""));
+    EXPECT_EQ(second.WaitForExit(), 0);
+    ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - other.pdf"; }));
+    ASSERT_TRUE(TerminateProcess(app.process(), 1));
+    ASSERT_EQ(WaitForSingleObject(app.process(), 20000), WAIT_OBJECT_0);
+  }
+  EXPECT_EQ(FirstPageRotation(edited), 0) << "the file itself is untouched";
+  std::vector<std::wstring> shelved = FilesIn(shelf);
+  ASSERT_EQ(shelved.size(), 2u) << "the index and one copy";
+  const std::wstring copy = shelved[0] == L"_index.txt" ? shelved[1] : shelved[0];
+  EXPECT_EQ(FirstPageRotation(shelf + copy), 1);
+
+  AppProcess again;
+  ASSERT_TRUE(again.Start(L"\"" + edited + L"\""));
+  HWND frame = again.WaitForFrame();
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - edited.pdf"; }));
+  // Closing offers the shelved file, ticked, and saves it.
+  again.Close();
+  EXPECT_EQ(FirstPageRotation(edited), 1);
+  EXPECT_TRUE(FilesIn(shelf).empty());
+}
+
+}  // namespace
+}  // namespace brimvale_test

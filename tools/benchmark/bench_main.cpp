@@ -57,7 +57,7 @@ const wchar_t kUsage[] =
     L"       brimvale-bench OUT.pdf --make-text-pdf PAGES | --make-fonts-pdf | "
     L"--make-markup-pdf PAGES\n"
     L"       brimvale-bench FILE.pdf --markup-summary\n"
-    L"       brimvale-bench IMAGE.jpg --make-stamp-jpeg | --stamps\n";
+    L"       brimvale-bench IMAGE.jpg --make-stamp-jpeg | --stamps\n"
     L"       brimvale-bench OUT.pdf --shelf PAGES\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {

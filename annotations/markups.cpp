@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "annotations/note_tooltip.h"
+#include "annotations/placed_items.h"
 #include "common/frame_refresh.h"
 #include "common/scoped_engine.h"
 #include "common/ui_seam.h"
@@ -345,6 +346,7 @@ void RemoveMarkupAnnotation() {
     ScopedPage page(FPDF_LoadPage(document, target.page));
     if (!page.get() || !FPDFPage_RemoveAnnot(page.get(), target.annotIndex)) return;
   }
+  ShiftPlacedItemsAfterAnnotationRemoved(document, target.page, target.annotIndex);
   HideMarkupNoteTooltip();
   FinishMarkupEdit();
   ReloadPanesOnPage(document, target.page);
@@ -368,6 +370,8 @@ void RemoveAllAnnotations() {
   // is stripped.
   if (ActiveDocument() != document || GetDocumentSerial(document) != serial) return;
   HideMarkupNoteTooltip();
+  // Pending stamps and text drops go with the stored ones.
+  ClearPlacedItemsOfDocument(document);
   RemoveEveryAnnotation(document);
   FinishMarkupEdit();
   for (int pane = 0; pane < 2; ++pane) {

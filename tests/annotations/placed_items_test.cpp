@@ -817,3 +817,36 @@ TEST_F(PlacedItemsTest, FlatteningCancelledOrOfAnotherDocumentLeavesThePlacement
 }
 
 }  // namespace
+
+// --- Markups removed beside placed items --------------------------------------------
+
+TEST_F(PlacedItemsTest, RemovingMarkupsKeepsTheStoredItemsReachable) {
+  FPDF_DOCUMENT document = OpenBytes(fixtures::TextPagePdf());
+  {
+    UniquePage page(FPDF_LoadPage(document, 0));
+    ScopedTextPage textPage(FPDFText_LoadPage(page.get()));
+    ASSERT_TRUE(AddMarkupAnnotation(page.get(), textPage.get(), 0, 5, kMarkupHighlight,
+                                    MarkupColorChoice{255, 235, 60, 255}));
+  }
+  Items(0) = {PendingStamp(300, 300, 40, 20), PendingTextDrop(L"Above", 300, 200)};
+  ASSERT_EQ(WritePendingPlacedItems(document), 2);
+  ASSERT_EQ(Items(0)[0].annotIndex, 1);
+  g_contextMarkup = ContextMarkup{0, 0};
+
+  RemoveMarkupAnnotation();
+
+  EXPECT_EQ(Items(0)[0].annotIndex, 0);
+  EXPECT_EQ(Items(0)[1].annotIndex, 1);
+  g_app.selectedItem = SelectedItem{0, 1};
+  EXPECT_TRUE(DetachSelectedPlacedItem());
+  EXPECT_EQ(PageRecords(document, 0).size(), 1u) << "the text drop's own annotation went";
+
+  // Remove All takes the placements, pending ones too.
+  UiRecorder ui;
+  ui.answers = {IDOK};
+  RemoveAllAnnotations();
+  EXPECT_TRUE(g_app.placedItems.empty());
+  EXPECT_EQ(g_app.placedItemsDocument, document);
+  EXPECT_EQ(g_app.selectedItem.page, -1);
+  EXPECT_FALSE(HasPendingPlacedItems(document));
+}

@@ -9,6 +9,7 @@
 #include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
+#include "document/shelf.h"
 #include "fpdf_edit.h"
 #include "view/nav_tree.h"
 #include "view/pane_geometry.h"
@@ -145,6 +146,7 @@ bool AddMarkupAnnotation(FPDF_PAGE page, FPDF_TEXTPAGE textPage, int first, int 
 
 void FinishMarkupEdit() {
   *GetPaneModifiedFlag(g_app.activePane) = true;
+  MarkActiveDocumentChanged();
   InvalidateMarkupList();
 }
 

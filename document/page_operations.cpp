@@ -16,6 +16,7 @@
 #include "document/internet_zone.h"
 #include "document/document_access.h"
 #include "document/page_rotations.h"
+#include "document/shelf.h"
 #include "fpdf_edit.h"
 #include "fpdf_ppo.h"
 #include "fpdfview.h"
@@ -75,6 +76,7 @@ void RecordInsertedPages(int owner, FPDF_DOCUMENT document, int32_t position, in
     if (PaneShowsDocumentOf(pane, owner)) ShiftPaneHistoryAfterInsert(pane, position, inserted);
   SlotPageCount(owner) = newCount;
   *GetPaneModifiedFlag(owner) = true;
+  MarkActiveDocumentChanged();
 }
 
 // The page a pane of the document shows after an insertion: the active
@@ -202,6 +204,7 @@ void DeleteCurrentPage() {
   ShiftPageRotationsAfterDelete(page, GetPaneRotationMap(owner));
   SlotPageCount(owner) = newCount;
   *GetPaneModifiedFlag(owner) = true;
+  MarkActiveDocumentChanged();
   for (int pane = 0; pane < 2; ++pane)
     if (PaneShowsDocumentOf(pane, owner)) ShiftPaneHistoryAfterDelete(pane, page);
 

@@ -317,6 +317,9 @@ Ink FindInk(const std::vector<uint32_t>& pixels, IsInk isInk, const float* aroun
   return ink;
 }
 
+bool IsYellow(int r, int g, int b) { return r > 200 && g > 180 && b < 120; }
+bool IsRed(int r, int g, int b) { return r > 200 && g < 80 && b < 80; }
+
 struct PageSpaceCase {
   const char* name;
   std::string (*pdf)();
@@ -592,6 +595,48 @@ TEST_F(PlacedItemsTest, DetachingRemovesTheAnnotationAndLowersTheOnesAbove) {
   EXPECT_EQ(PageRecords(document, 1).size(), 2u);
 }
 
+TEST_F(PlacedItemsTest, TheEngineStopsPaintingADetachedStamp) {
+  FPDF_DOCUMENT document = OpenBlank();
+  Items(0) = {PendingStamp(50, 300, 80, 40)};
+  ASSERT_EQ(WritePendingPlacedItems(document), 1);
+  LoadPanePage(0, 0);
+  RenderPanePage(0);
+  auto redPixels = [] {
+    return FindInk(RenderedPixels(), [](int r, int g, int b) { return IsRed(r, g, b); }).count;
+  };
+  ASSERT_GT(redPixels(), 1000);
+  g_app.selectedItem = SelectedItem{0, 0};
+  ASSERT_TRUE(DetachSelectedPlacedItem());
+  EXPECT_EQ(redPixels(), 0) << "the pane was rendered again without it";
+}
+
+TEST_F(PlacedItemsTest, AStampWithAHugePictureStaysStored) {
+  FPDF_DOCUMENT document = OpenBlank();
+  {
+    UniquePage page(FPDF_LoadPage(document, 0));
+    ScopedBitmap wide(FPDFBitmap_Create(9000, 1, 1));
+    FPDFBitmap_FillRect(wide.get(), 0, 0, 9000, 1, 0xFF0000FF);
+    FPDF_PAGEOBJECT image = FPDFPageObj_NewImageObj(document);
+    FPDF_PAGE pages[1] = {page.get()};
+    ASSERT_TRUE(FPDFImageObj_SetBitmap(pages, 1, image, wide.get()));
+    FPDFImageObj_SetMatrix(image, 90, 0, 0, 10, 10, 10);
+    ScopedAnnot annotation(FPDFPage_CreateAnnot(page.get(), FPDF_ANNOT_STAMP));
+    const FS_RECTF rect = {10, 20, 100, 10};
+    FPDFAnnot_SetRect(annotation.get(), &rect);
+    ASSERT_TRUE(FPDFAnnot_AppendObject(annotation.get(), image));
+    const std::u16string record = u"KWX1;S;0;10;10;90;10;";
+    FPDFAnnot_SetStringValue(annotation.get(), "KWX",
+                             reinterpret_cast<FPDF_WIDESTRING>(record.c_str()));
+  }
+  LoadPlacedItemsFromDocument(document);
+  ASSERT_EQ(Items(0).size(), 1u);
+  g_app.selectedItem = SelectedItem{0, 0};
+  EXPECT_FALSE(DetachSelectedPlacedItem());
+  EXPECT_EQ(Items(0)[0].annotIndex, 0);
+  EXPECT_EQ(Items(0)[0].image, nullptr);
+  EXPECT_EQ(PageRecords(document, 0).size(), 1u);
+}
+
 TEST_F(PlacedItemsTest, ADetachTheDocumentRefusesMovesNothing) {
   FPDF_DOCUMENT document = OpenBlank();
   {
@@ -685,9 +730,6 @@ int CountPixels(const std::vector<uint32_t>& pixels, int width, int left, int to
     }
   return count;
 }
-
-bool IsYellow(int r, int g, int b) { return r > 200 && g > 180 && b < 120; }
-bool IsRed(int r, int g, int b) { return r > 200 && g < 80 && b < 80; }
 
 TEST_F(PlacedItemsTest, FlatteningADocumentWithoutAnnotationsAsksAndChangesNothing) {
   FPDF_DOCUMENT document = OpenBlank();

@@ -41,14 +41,15 @@ constexpr unsigned long kMaxRecordBytes = 64 * 1024;
 constexpr int64_t kMaxPictureSide = 8192;
 constexpr int64_t kMaxPicturePixels = 32ll << 20;
 
-bool IsPictureSizeAllowed(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-         width * height <= kMaxPicturePixels;
-}
 constexpr wchar_t kFlattenCaption[] = L"Flatten Annotations";
 // The engine's premultiplied BGRA bitmap format, which the headers do not
 // name.
 constexpr int kBitmapBgraPremultiplied = 5;
+
+bool IsPictureSizeAllowed(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+         width * height <= kMaxPicturePixels;
+}
 
 FPDF_DOCUMENT ActiveDocument() { return GetPaneDocument(g_app.activePane); }
 

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -738,6 +739,13 @@ void FlattenDocument() {
     if (!page) continue;
     GiveAppearancesForFlatten(page.get());
     if (FPDFPage_Flatten(page.get(), FLAT_NORMALDISPLAY) == FLATTEN_SUCCESS) flattened = true;
+    // Items of a page the engine could not flatten are still annotations.
+    if (!owner) continue;
+    std::vector<PlacedItem> stored = ReadStoredItemsOfPage(page.get());
+    if (stored.empty()) continue;
+    std::vector<PlacedItem>& items = g_app.placedItems[pageIndex];
+    items.insert(items.begin(), std::make_move_iterator(stored.begin()),
+                 std::make_move_iterator(stored.end()));
   }
   g_app.selectedItem = SelectedItem();
   if (flattened || hasItems) {

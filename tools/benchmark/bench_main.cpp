@@ -28,6 +28,7 @@
 #include "view/search.h"
 #include "tools/benchmark/bench_markups.h"
 #include "tools/benchmark/bench_pdfs.h"
+#include "tools/benchmark/bench_placed_items.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ struct Options {
   bool makeFonts = false;      // --make-fonts-pdf
   int makeMarkupPages = 0;     // --make-markup-pdf: pages of the highlighted document
   bool markupSummary = false;  // --markup-summary
+  int makePlacedPages = 0;     // --make-placed-pdf: pages of the document with text drops
+  int placedPerPage = 0;       // --per-page: text-drop records a page
+  bool openPlaced = false;     // --open-placed
 };
 
 const wchar_t kUsage[] =
@@ -51,7 +55,9 @@ const wchar_t kUsage[] =
     L"[--word WORD] [--regex PATTERN] [--pathological PATTERN]\n"
     L"       brimvale-bench OUT.pdf --make-text-pdf PAGES | --make-fonts-pdf | "
     L"--make-markup-pdf PAGES\n"
-    L"       brimvale-bench FILE.pdf --markup-summary\n";
+    L"       brimvale-bench FILE.pdf --markup-summary\n"
+    L"       brimvale-bench OUT.pdf --make-placed-pdf PAGES [--per-page N]\n"
+    L"       brimvale-bench FILE.pdf --open-placed [--width W --height H]\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -89,6 +95,12 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       if (!number(&options->makeMarkupPages)) return false;
     } else if (arg == L"--markup-summary") {
       options->markupSummary = true;
+    } else if (arg == L"--make-placed-pdf") {
+      if (!number(&options->makePlacedPages)) return false;
+    } else if (arg == L"--per-page" && i + 1 < argc) {
+      options->placedPerPage = _wtoi(argv[++i]);
+    } else if (arg == L"--open-placed") {
+      options->openPlaced = true;
     } else if (arg.starts_with(L"--") || !options->file.empty()) {
       return false;
     } else {
@@ -418,6 +430,10 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (options.makeMarkupPages > 0) return MakeMarkupPdf(options.file, options.makeMarkupPages);
   if (options.markupSummary) return RunMarkupSummary(options.file);
+  if (options.makePlacedPages > 0)
+    return MakePlacedItemsPdf(options.file, options.makePlacedPages, options.placedPerPage);
+  if (options.openPlaced)
+    return RunOpenWithPlacedItems(options.file, options.width, options.height);
   if (options.makePages > 0 || options.makeFonts) {
     const bool saved = WriteFileReplacing(
         options.file, options.makeFonts ? SystemFontsPdf() : TextPdf(options.makePages));

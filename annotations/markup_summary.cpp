@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kSubtypeHighlight = 9;
 constexpr int kSubtypeStrikeOut = 12;
-// A font file larger than this is not read.
-constexpr LONGLONG kMaxFontFileBytes = 64ll << 20;
 // A note longer than this (in bytes of UTF-16) is left out.
 constexpr unsigned long kMaxNoteBytes = 16ul << 20;
 
@@ -62,84 +60,13 @@ std::wstring BoundedText(FPDF_TEXTPAGE textPage, double left, double top, double
   return std::wstring(buffer.begin(), buffer.begin() + count);
 }
 
-// The whole file at path, empty when it cannot be read or is too large.
-std::vector<unsigned char> ReadFontFile(const std::wstring& path) {
-  std::vector<unsigned char> data;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return data;
-  LARGE_INTEGER size = {};
-  if (GetFileSizeEx(file, &size) && size.QuadPart > 12 && size.QuadPart <= kMaxFontFileBytes) {
-    data.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &read, nullptr) ||
-        read != data.size())
-      data.clear();
-  }
-  CloseHandle(file);
-  return data;
-}
-
-std::wstring FontsFolder() {
-  std::wstring folder;
-  PWSTR known = nullptr;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Fonts, 0, nullptr, &known)) && known) folder = known;
-  CoTaskMemFree(known);
-  if (folder.empty()) {
-    wchar_t windows[MAX_PATH];
-    const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
-    if (n && n < MAX_PATH) folder = std::wstring(windows) + L"\\Fonts";
-  }
-  return folder;
-}
-
-// The TrueType data of the row's screen family: its file in the fonts
-// folder under the usual names, else what GDI gives for the family.
-std::vector<unsigned char> LoadFamilyFontData(int row) {
-  static const wchar_t* const kFiles[kTextDropFontCount][2] = {
-      {L"arial.ttf", L"LiberationSans-Regular.ttf"},  {L"arialbd.ttf", L"LiberationSans-Bold.ttf"},
-      {L"times.ttf", L"LiberationSerif-Regular.ttf"}, {L"timesbd.ttf", L"LiberationSerif-Bold.ttf"},
-      {L"cour.ttf", L"LiberationMono-Regular.ttf"},   {L"courbd.ttf", L"LiberationMono-Bold.ttf"},
-  };
-  row = TextDropFontRow(row);
-  const std::wstring folder = FontsFolder();
-  if (!folder.empty()) {
-    for (const wchar_t* name : kFiles[row]) {
-      std::vector<unsigned char> data = ReadFontFile(folder + L"\\" + name);
-      if (!data.empty()) return data;
-    }
-  }
-  std::vector<unsigned char> data;
-  HDC dc = CreateCompatibleDC(nullptr);
-  if (!dc) return data;
-  LOGFONTW logFont = {};
-  logFont.lfHeight = -100;
-  logFont.lfWeight = TextDropFonts[row].weight;
-  logFont.lfCharSet = DEFAULT_CHARSET;
-  logFont.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-  wcsncpy(logFont.lfFaceName, TextDropFonts[row].screenFamily, LF_FACESIZE - 1);
-  HFONT font = CreateFontIndirectW(&logFont);
-  if (font) {
-    HGDIOBJ old = SelectObject(dc, font);
-    const DWORD size = GetFontData(dc, 0, 0, nullptr, 0);
-    if (size != GDI_ERROR && size > 12 && size <= static_cast<DWORD>(kMaxFontFileBytes)) {
-      data.resize(size);
-      if (GetFontData(dc, 0, 0, data.data(), size) != size) data.clear();
-    }
-    SelectObject(dc, old);
-    DeleteObject(font);
-  }
-  DeleteDC(dc);
-  return data;
-}
-
 // The embedded font of the row, loaded once per summary; null when none.
 FPDF_FONT EmbeddedFont(SummaryLayout& layout, int row) {
   row = TextDropFontRow(row);
   auto found = layout.fonts.embedded.find(row);
   if (found != layout.fonts.embedded.end()) return found->second;
   FPDF_FONT font = nullptr;
-  const std::vector<unsigned char> data = LoadFamilyFontData(row);
+  const std::vector<unsigned char> data = LoadTextDropFontData(row);
   if (!data.empty())
     font = FPDFText_LoadFont(layout.document, data.data(), static_cast<unsigned>(data.size()),
                              FPDF_FONT_TRUETYPE, 1);
@@ -223,20 +150,6 @@ std::vector<std::wstring> WrapTextToWidth(const std::wstring& text, int row, int
   }
   if (lines.empty()) lines.emplace_back();
   return lines;
-}
-
-bool NeedsEmbeddedFont(const std::wstring& text) {
-  static const wchar_t kWinAnsiExtras[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018,
-                                           0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
-                                           0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
-  for (wchar_t c : text) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) continue;
-    if (std::find(std::begin(kWinAnsiExtras), std::end(kWinAnsiExtras), c) ==
-        std::end(kWinAnsiExtras))
-      return true;
-  }
-  return false;
 }
 
 void WriteTextLinesToPages(SummaryLayout& layout, const std::wstring& text, const char* fontName,

@@ -67,10 +67,6 @@ void WriteTextLinesToPages(SummaryLayout& layout, const std::wstring& text, cons
                            int row, int32_t sizePt, double indent, uint8_t red, uint8_t green,
                            uint8_t blue);
 
-// True when text holds a character the standard fonts cannot show (outside
-// Windows-1252).
-bool NeedsEmbeddedFont(const std::wstring& text);
-
 // The markups of document, page by page, each page's sorted by top,
 // descending, in annotation order where equal. What cannot be read is
 // skipped.

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "annotations/note_tooltip.h"
+#include "annotations/placed_items.h"
 #include "common/frame_refresh.h"
 #include "common/scoped_engine.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
+#include "document/shelf.h"
 #include "fpdf_edit.h"
 #include "view/nav_tree.h"
 #include "view/pane_geometry.h"
@@ -347,6 +349,7 @@ void RemoveMarkupAnnotation() {
     ScopedPage page(FPDF_LoadPage(document, target.page));
     if (!page.get() || !FPDFPage_RemoveAnnot(page.get(), target.annotIndex)) return;
   }
+  ShiftPlacedItemsAfterAnnotationRemoved(document, target.page, target.annotIndex);
   HideMarkupNoteTooltip();
   FinishMarkupEdit();
   ReloadPanesOnPage(document, target.page);
@@ -370,6 +373,8 @@ void RemoveAllAnnotations() {
   // is stripped.
   if (ActiveDocument() != document || GetDocumentSerial(document) != serial) return;
   HideMarkupNoteTooltip();
+  // Pending stamps and text drops go with the stored ones.
+  ClearPlacedItemsOfDocument(document);
   RemoveEveryAnnotation(document);
   FinishMarkupEdit();
   for (int pane = 0; pane < 2; ++pane) {

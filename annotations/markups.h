@@ -121,8 +121,8 @@ void RemoveMarkupAnnotation();
 // annotation of the active document and re-renders both panes.
 void RemoveAllAnnotations();
 
-// The steps that end every markup edit: the active document is modified
-// and the markup list is rebuilt.
+// The steps that end every markup edit: the active document is modified,
+// its shelf entry marked and the markup list rebuilt.
 void FinishMarkupEdit();
 
 #endif  // BRIMVALE_ANNOTATIONS_MARKUPS_H_

@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <objidl.h>
+#include <shlobj.h>
 
 #include <gdiplus.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 const TextDropFont TextDropFonts[kTextDropFontCount] = {
     {L"Helvetica", "Helvetica", L"Arial", 400, 0.718, 0.207},
@@ -17,6 +19,82 @@ const TextDropFont TextDropFonts[kTextDropFontCount] = {
     {L"Courier", "Courier", L"Courier New", 400, 0.629, 0.157},
     {L"Courier Bold", "Courier-Bold", L"Courier New", 700, 0.629, 0.157},
 };
+
+namespace {
+
+// A font file larger than this is not read.
+constexpr LONGLONG kMaxFontFileBytes = 64ll << 20;
+
+// The whole file at path, empty when it cannot be read or is too large.
+std::vector<unsigned char> ReadFontFile(const std::wstring& path) {
+  std::vector<unsigned char> data;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return data;
+  LARGE_INTEGER size = {};
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 12 && size.QuadPart <= kMaxFontFileBytes) {
+    data.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &read, nullptr) ||
+        read != data.size())
+      data.clear();
+  }
+  CloseHandle(file);
+  return data;
+}
+
+std::wstring FontsFolder() {
+  std::wstring folder;
+  PWSTR known = nullptr;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Fonts, 0, nullptr, &known)) && known) folder = known;
+  CoTaskMemFree(known);
+  if (folder.empty()) {
+    wchar_t windows[MAX_PATH];
+    const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (n && n < MAX_PATH) folder = std::wstring(windows) + L"\\Fonts";
+  }
+  return folder;
+}
+
+}  // namespace
+
+std::vector<unsigned char> LoadTextDropFontData(int row) {
+  static const wchar_t* const kFiles[kTextDropFontCount][2] = {
+      {L"arial.ttf", L"LiberationSans-Regular.ttf"},  {L"arialbd.ttf", L"LiberationSans-Bold.ttf"},
+      {L"times.ttf", L"LiberationSerif-Regular.ttf"}, {L"timesbd.ttf", L"LiberationSerif-Bold.ttf"},
+      {L"cour.ttf", L"LiberationMono-Regular.ttf"},   {L"courbd.ttf", L"LiberationMono-Bold.ttf"},
+  };
+  row = TextDropFontRow(row);
+  const std::wstring folder = FontsFolder();
+  if (!folder.empty()) {
+    for (const wchar_t* name : kFiles[row]) {
+      std::vector<unsigned char> data = ReadFontFile(folder + L"\\" + name);
+      if (!data.empty()) return data;
+    }
+  }
+  std::vector<unsigned char> data;
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return data;
+  LOGFONTW logFont = {};
+  logFont.lfHeight = -100;
+  logFont.lfWeight = TextDropFonts[row].weight;
+  logFont.lfCharSet = DEFAULT_CHARSET;
+  logFont.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+  wcsncpy(logFont.lfFaceName, TextDropFonts[row].screenFamily, LF_FACESIZE - 1);
+  HFONT font = CreateFontIndirectW(&logFont);
+  if (font) {
+    HGDIOBJ old = SelectObject(dc, font);
+    const DWORD size = GetFontData(dc, 0, 0, nullptr, 0);
+    if (size != GDI_ERROR && size > 12 && size <= static_cast<DWORD>(kMaxFontFileBytes)) {
+      data.resize(size);
+      if (GetFontData(dc, 0, 0, data.data(), size) != size) data.clear();
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  DeleteDC(dc);
+  return data;
+}
 
 int TextDropFontRow(int row) {
   return static_cast<unsigned>(row) < static_cast<unsigned>(kTextDropFontCount) ? row : 0;
@@ -57,4 +135,51 @@ double GetTextDropFontAscent(int fontRow, double sizePt) {
     if (em != 0) return family.GetCellAscent(style) * sizePt / em;
   }
   return sizePt * TextDropFonts[row].ascent;
+}
+
+const NamedColor& TextColorRow(int row) {
+  if (static_cast<unsigned>(row) >= static_cast<unsigned>(kTextColorCount)) row = 0;
+  return g_settings.textColors[row];
+}
+
+std::shared_ptr<Gdiplus::Bitmap> RenderTextDropBitmap(const std::wstring& text, int32_t sizePt,
+                                                      int fontRow, int colorRow) {
+  if (text.empty()) return nullptr;
+  const int row = TextDropFontRow(fontRow);
+  const int32_t em = std::max(1, static_cast<int32_t>(std::floor(sizePt * 4.0 + 0.5)));
+  int width = 1;
+  int height = 1;
+  MeasureTextDrop(text, em, row, width, height);
+  auto bitmap = std::make_shared<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
+  if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  {
+    Gdiplus::Graphics graphics(bitmap.get());
+    graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+    Gdiplus::FontFamily family(TextDropFonts[row].screenFamily);
+    Gdiplus::Font font(&family, static_cast<Gdiplus::REAL>(em),
+                       IsTextDropFontBold(row) ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular,
+                       Gdiplus::UnitPixel);
+    const NamedColor& color = TextColorRow(colorRow);
+    Gdiplus::SolidBrush brush(Gdiplus::Color(255, color.r, color.g, color.b));
+    // A layout rectangle of no size: nothing wraps or clips.
+    graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &font,
+                        Gdiplus::RectF(0, 0, 0, 0), Gdiplus::StringFormat::GenericTypographic(),
+                        &brush);
+  }
+  return bitmap;
+}
+
+bool NeedsEmbeddedFont(const std::wstring& text) {
+  static const wchar_t kWinAnsiExtras[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018,
+                                           0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
+                                           0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+  for (wchar_t c : text) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) continue;
+    if (std::find(std::begin(kWinAnsiExtras), std::end(kWinAnsiExtras), c) ==
+        std::end(kWinAnsiExtras))
+      return true;
+  }
+  return false;
 }

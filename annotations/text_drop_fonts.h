@@ -1,11 +1,20 @@
 // The six text-drop fonts, each both a PDF standard font and a screen
-// family, and measuring text in them with GDI+ at four pixels per point.
-// GDI+ must be started. UI thread only.
+// family, the eight text-drop colours, and measuring and rendering text in
+// them with GDI+ at four pixels per point. GDI+ must be started. UI thread
+// only.
 #ifndef BRIMVALE_ANNOTATIONS_TEXT_DROP_FONTS_H_
 #define BRIMVALE_ANNOTATIONS_TEXT_DROP_FONTS_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "settings/settings.h"
+
+namespace Gdiplus {
+class Bitmap;
+}
 
 struct TextDropFont {
   const wchar_t* displayName;
@@ -36,5 +45,25 @@ void MeasureTextDrop(const std::wstring& text, int32_t emPixels, int fontRow, in
 // cell ascent scaled by its em height, or sizePt x the row's ascent fraction
 // when the family cannot be had.
 double GetTextDropFontAscent(int fontRow, double sizePt);
+
+// The row of the text-drop colours (g_settings.textColors, the defaults or
+// the settings file's [TextColors]); a row outside 0..7 means row 0.
+const NamedColor& TextColorRow(int row);
+
+// text drawn at max(1, int(sizePt x 4 + 0.5)) pixels per em in the font row
+// and colour row, on a transparent 32-bit premultiplied ARGB bitmap of the
+// measured size. Empty for an empty text or when the bitmap cannot be made.
+// The result is shared by the items that show it.
+std::shared_ptr<Gdiplus::Bitmap> RenderTextDropBitmap(const std::wstring& text, int32_t sizePt,
+                                                      int fontRow, int colorRow);
+
+// True when text holds a character the standard fonts cannot show (outside
+// Windows-1252).
+bool NeedsEmbeddedFont(const std::wstring& text);
+
+// The TrueType data of the row's screen family, for embedding: its file in
+// the Windows fonts folder under the usual names, else what GDI gives for
+// the family. Empty when neither can be read or the data exceeds 64 MB.
+std::vector<unsigned char> LoadTextDropFontData(int row);
 
 #endif  // BRIMVALE_ANNOTATIONS_TEXT_DROP_FONTS_H_

@@ -12,6 +12,7 @@
 #include "annotations/edit_text_object.h"
 #include "annotations/markup_notes.h"
 #include "annotations/markups.h"
+#include "annotations/placed_items.h"
 #include "annotations/text_input_dialog.h"
 #include "annotations/tool_windows.h"
 #include "binders/binder_entry.h"
@@ -140,6 +141,7 @@ static HMENU BuildEditMenu() {
   Append(edit, IDM_EDIT_INSERT_BELOW);
   Separator(edit);
   Append(edit, IDM_EDIT_MARK_UP);
+  Append(edit, IDM_EDIT_FLATTEN_ANNOTATIONS);
   Append(edit, IDM_EDIT_REMOVE_ALL_ANNOTATIONS);
   Append(edit, IDM_EDIT_MARKUP_SUMMARY);
   Separator(edit);
@@ -394,6 +396,9 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_EDIT_MARK_UP:
       ToggleMarkupPalette();
+      break;
+    case IDM_EDIT_FLATTEN_ANNOTATIONS:
+      FlattenDocument();
       break;
     case IDM_EDIT_REMOVE_ALL_ANNOTATIONS:
       RemoveAllAnnotations();

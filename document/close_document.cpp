@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "annotations/placed_items.h"
 #include "common/frame_refresh.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
@@ -56,6 +57,7 @@ bool IsPartialTurn(int quarterTurns) { return quarterTurns % 4 != 0; }
 bool IsPaneDocumentModified(int pane) {
   if (pane < 0 || pane > 1 || !GetPaneDocument(pane)) return false;
   if (*GetPaneModifiedFlag(pane) || HasPendingPageRotations(pane)) return true;
+  if (HasPendingPlacedItems(GetPaneDocument(pane))) return true;
   if (g_app.viewMode == ViewTwoDocuments) return IsPartialTurn(g_app.panes[pane].viewRotation);
   return IsPartialTurn(g_app.panes[0].viewRotation) || IsPartialTurn(g_app.panes[1].viewRotation);
 }
@@ -144,6 +146,8 @@ void CloseAllDocuments() {
   ClearTextSelection();
   for (int pane = 0; pane < 2; ++pane) ClosePaneSlot(pane);
   EmptySharedSlot();
+  g_app.placedItems.clear();
+  g_app.placedItemsDocument = nullptr;
   g_app.selectedItem = SelectedItem();
   g_documentBinders.clear();
   RebuildBookmarksTree();

@@ -9,9 +9,10 @@
 #include <vector>
 
 // True when the document of the pane's slot has unsaved changes: the slot's
-// modified flag, a pending page rotation, or a view rotation that is not a
-// whole turn (outside Two Documents that of either pane, both showing the
-// shared document). False when the slot has no document.
+// modified flag, a pending page rotation, a placed item not yet written
+// into it, or a view rotation that is not a whole turn (outside Two
+// Documents that of either pane, both showing the shared document). False
+// when the slot has no document.
 bool IsPaneDocumentModified(int pane);
 
 // Before the active document is replaced or left: puts its changes on the
@@ -26,7 +27,8 @@ bool IsPaneDocumentModified(int pane);
 int ConfirmCloseDocument(const wchar_t* fileName);
 
 // True when the active document has unsaved changes: its slot's modified
-// flag, a pending page rotation or a view rotation that is not a whole turn.
+// flag, a pending page rotation, a pending placed item or a view rotation
+// that is not a whole turn.
 // False without an active document.
 bool IsActiveDocumentModified();
 

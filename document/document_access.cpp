@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "annotations/placed_items.h"
 #include "common/scoped_win32.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
@@ -145,6 +146,7 @@ void ClosePanePage(int pane) {
 void CloseEngineDocument(FPDF_DOCUMENT document) {
   if (!document) return;
   DropPageTexts(document);
+  ForgetPlacedItemsOfDocument(document);
   g_documentSerials.erase(document);
   g_documentSources.erase(document);
   FPDF_CloseDocument(document);

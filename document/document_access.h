@@ -42,7 +42,8 @@ uint64_t GetDocumentSerial(FPDF_DOCUMENT document);
 std::wstring GetDocumentSourcePath(FPDF_DOCUMENT document);
 
 // Closes a document of a slot (null: nothing), forgetting its kept page
-// texts first: the engine may hand the same handle to the next document.
+// texts and the placed items bound to it first: the engine may hand the
+// same handle to the next document.
 void CloseEngineDocument(FPDF_DOCUMENT document);
 
 // Tells the user, owned by g_app.mainWindow, the engine's last error.

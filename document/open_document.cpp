@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "annotations/placed_items.h"
 #include "common/frame_refresh.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
@@ -82,6 +83,9 @@ void InstallInPaneSlot(FPDF_DOCUMENT document, int pane, const wchar_t* displayP
   state.currentPage = 0;
   state.viewRotation = 0;
   CopyPath(state.path, displayPath);
+  // Placements not yet saved on the other pane's document stay with it; the
+  // map is bound to this one when something is placed on it.
+  if (!HasPendingPlacedItems(g_app.panes[1 - pane].document)) LoadPlacedItemsFromDocument(document);
   GoToPage(pane, 0, 0);
 }
 
@@ -97,6 +101,7 @@ void InstallInSharedSlot(FPDF_DOCUMENT document, const wchar_t* displayPath) {
   CopyPath(g_app.path, displayPath);
   g_app.panes[0].viewRotation = 0;
   g_app.panes[1].viewRotation = 0;
+  LoadPlacedItemsFromDocument(document);
 
   g_app.panes[0].currentPage = 0;
   if (g_app.viewMode != ViewSinglePage) g_app.panes[1].currentPage = 0;

@@ -16,6 +16,7 @@
 #include "document/internet_zone.h"
 #include "document/document_access.h"
 #include "document/page_rotations.h"
+#include "document/shelf.h"
 #include "fpdf_edit.h"
 #include "fpdf_ppo.h"
 #include "fpdfview.h"
@@ -42,9 +43,10 @@ void ReleasePanesOfDocument(int owner) {
 }
 
 // The selected placed item follows its page when pages of the document the
-// placed items belong to are deleted or inserted.
+// placed items belong to are deleted or inserted; so do the items.
 void ShiftSelectedItemAfterDelete(FPDF_DOCUMENT document, int32_t deletedPage) {
   if (g_app.placedItemsDocument != document) return;
+  ShiftPlacedItemsAfterDelete(deletedPage, g_app.placedItems);
   SelectedItem& selected = g_app.selectedItem;
   if (selected.page == deletedPage)
     selected = SelectedItem();
@@ -54,6 +56,7 @@ void ShiftSelectedItemAfterDelete(FPDF_DOCUMENT document, int32_t deletedPage) {
 
 void ShiftSelectedItemAfterInsert(FPDF_DOCUMENT document, int32_t position, int32_t count) {
   if (g_app.placedItemsDocument != document) return;
+  ShiftPlacedItemsAfterInsert(position, count, g_app.placedItems);
   if (g_app.selectedItem.page >= position) g_app.selectedItem.page += count;
 }
 
@@ -141,6 +144,22 @@ bool InsertDocumentFileAt(const std::wstring& path, int32_t position) {
 }
 
 }  // namespace
+
+void ShiftPlacedItemsAfterDelete(int32_t deletedPage, PlacedItemMap& map) {
+  PlacedItemMap shifted;
+  for (auto& [page, items] : map) {
+    if (page == deletedPage) continue;
+    shifted.emplace(page > deletedPage ? page - 1 : page, std::move(items));
+  }
+  map = std::move(shifted);
+}
+
+void ShiftPlacedItemsAfterInsert(int32_t insertPosition, int32_t count, PlacedItemMap& map) {
+  PlacedItemMap shifted;
+  for (auto& [page, items] : map)
+    shifted.emplace(page >= insertPosition ? page + count : page, std::move(items));
+  map = std::move(shifted);
+}
 
 void DeleteCurrentPage() {
   if (g_readOnlyViewer) return;

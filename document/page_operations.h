@@ -8,6 +8,10 @@
 #ifndef BRIMVALE_DOCUMENT_PAGE_OPERATIONS_H_
 #define BRIMVALE_DOCUMENT_PAGE_OPERATIONS_H_
 
+#include <cstdint>
+
+#include "annotations/placed_items.h"
+
 // Delete Page: after the user confirms, deletes the active pane's current
 // page. A document of one page is refused with a message. The panes of the
 // document stay on their pages (the one after the deleted page moves down
@@ -25,5 +29,12 @@ void DeleteCurrentPage();
 // is left as it was, except that pages the engine did insert before failing
 // stay in it (the document is then modified).
 void InsertDocumentPages(bool below);
+
+// Re-key the placed items of a document after a page was deleted (its
+// items go, later pages move down one) or count pages were inserted at
+// insertPosition (pages from there on move up by count). The vectors are
+// moved, not copied.
+void ShiftPlacedItemsAfterDelete(int32_t deletedPage, PlacedItemMap& map);
+void ShiftPlacedItemsAfterInsert(int32_t insertPosition, int32_t count, PlacedItemMap& map);
 
 #endif  // BRIMVALE_DOCUMENT_PAGE_OPERATIONS_H_

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "annotations/placed_items.h"
 #include "common/frame_refresh.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
@@ -90,6 +91,9 @@ bool SaveToOtherFile(int pane, FPDF_DOCUMENT document, const std::wstring& targe
 // The saved file replaced the old one: the document is loaded from it again
 // and shown on the pages the panes had.
 void ReloadSavedDocument(int pane, const std::wstring& path) {
+  // Closing the document unbinds its placed items; they are read again from
+  // the saved file.
+  const bool placedItemsOwner = g_app.placedItemsDocument == GetPaneDocument(pane);
   const int page0 = g_app.panes[0].currentPage;
   const int page1 = g_app.panes[1].currentPage;
   const int panePage = g_app.panes[pane].currentPage;
@@ -137,6 +141,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
     return;
   }
 
+  if (placedItemsOwner || !IsTwoDocuments()) LoadPlacedItemsFromDocument(reloaded);
   if (IsTwoDocuments()) {
     GoToPage(pane, LastPageAtMost(panePage, g_app.panes[pane].pageCount), 0);
   } else {
@@ -194,6 +199,10 @@ bool SaveDocument(int pane, const wchar_t* target) {
     ShowError(L"The destination path is too long.");
     return false;
   }
+  // The pending placed items go into the document and count as stored from
+  // here on, whatever becomes of the file: a failed save keeps them in the
+  // document, modified, and the next save writes them once.
+  if (WritePendingPlacedItems(document) > 0) *GetPaneModifiedFlag(pane) = true;
   // The target may be the slot's own buffer, which Save As rewrites.
   const std::wstring destination = target;
   const wchar_t* slotPath = SlotPath(pane);

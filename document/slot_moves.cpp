@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "annotations/placed_items.h"
 #include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "document/close_document.h"
@@ -68,6 +69,7 @@ void ShareOtherPaneDocument(int pane) {
   EmptyPaneSlot(pane);
 
   MovePaneSlotToShared(other);
+  if (g_app.placedItemsDocument != g_app.document) LoadPlacedItemsFromDocument(g_app.document);
 
   g_app.viewMode = ViewIndependentPages;
   self.currentPage = 0;

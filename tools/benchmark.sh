@@ -32,11 +32,19 @@
 # the stamp panel with the Date stamp and 50 user stamps of that size, and
 # decodes the same JPEG with ImageMagick's convert (mutool when convert is
 # not ImageMagick) in the same run.
+#
 # benchmark.sh --shelf [PAGES]
 #
 # Writes a text PDF of PAGES pages (default 300), opens it as a binder
 # document, rotates a page and times shelving it (time and peak working
 # set) beside a plain save of the same document over its file.
+#
+# benchmark.sh --placed [PAGES]
+#
+# Writes a text PDF of PAGES pages (default 200) with ten text-drop records a
+# page and the same PDF without them, and opens each in a process of its
+# own up to its first rendered page: the times and the peak memory side by
+# side.
 #
 # The build directory is $BRIMVALE_BUILD_DIR, else <repo>/build.
 set -uo pipefail
@@ -151,6 +159,22 @@ if [[ ${1:-} == --shelf ]]; then
   exit
 fi
 
+# Opening a document with text-drop records beside the same without.
+placed_figures() {
+  local pages=$1 with=$out/placed.pdf without=$out/plain.pdf
+  run_bench "$(windows_path "$with")" --make-placed-pdf "$pages" --per-page 10 >/dev/null || return 1
+  run_bench "$(windows_path "$without")" --make-placed-pdf "$pages" --per-page 0 >/dev/null ||
+    return 1
+  run_bench "$(windows_path "$with")" --open-placed | grep -E '^open with'
+  run_bench "$(windows_path "$without")" --open-placed | grep -E '^open with' |
+    sed 's/^/reference: /'
+}
+
+if [[ ${1:-} == --placed ]]; then
+  placed_figures "${2:-200}"
+  exit
+fi
+
 if [[ ${1:-} == --markups ]]; then
   markup_figures "${2:-1000}"
   exit
@@ -163,7 +187,7 @@ fi
 
 if [[ $# -ne 1 && $# -ne 4 ]]; then
   echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES] | $0 --markups [PAGES] |" \
-    "$0 --stamps | $0 --shelf [PAGES]" >&2
+    "$0 --stamps | $0 --shelf [PAGES] | $0 --placed [PAGES]" >&2
   exit 2
 fi
 file=$(realpath -- "$1") || exit 2

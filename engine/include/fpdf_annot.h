@@ -159,6 +159,12 @@ FPDF_EXPORT int FPDF_CALLCONV FPDFAnnot_GetFlags(FPDF_ANNOTATION annot);
 // Returns false (0) on failure.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_SetFlags(FPDF_ANNOTATION annot, int flags);
 
+// An entry of this engine build beyond PDFium's published interface: gives
+// the annotation the normal appearance stream the engine draws for its
+// subtype (highlights, strikeouts, ...) in place of the one it has.
+// Returns false (0) on failure, and for subtypes the engine draws none for.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV EPDFAnnot_GenerateAppearance(FPDF_ANNOTATION annot);
+
 #ifdef __cplusplus
 }
 #endif

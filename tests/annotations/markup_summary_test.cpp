@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "annotations/text_drop_fonts.h"
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
 #include "fpdf_text.h"

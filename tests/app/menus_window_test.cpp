@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,23 @@ TEST_F(MenuCommands, RecentDocumentsListsAtMostTenAndIsGrayWhenItCannotApply) {
 
   g_settings.recentFiles = saved;
   g_settings.recentFilesEnabled = savedEnabled;
+}
+
+TEST_F(MenuCommands, FlattenSitsInTheEditMenuAndAsksFirst) {
+  const std::vector<MenuEntry> edit = EntriesOf(GetSubMenu(bar(), 1));
+  std::vector<UINT> ids;
+  for (const MenuEntry& entry : edit) ids.push_back(entry.id);
+  const auto markUp = std::find(ids.begin(), ids.end(), static_cast<UINT>(IDM_EDIT_MARK_UP));
+  ASSERT_NE(markUp, ids.end());
+  ASSERT_LT(markUp + 2, ids.end());
+  EXPECT_EQ(markUp[1], static_cast<UINT>(IDM_EDIT_FLATTEN_ANNOTATIONS));
+  EXPECT_EQ(markUp[2], static_cast<UINT>(IDM_EDIT_REMOVE_ALL_ANNOTATIONS));
+  EXPECT_TRUE(IsCommandRefusedInViewer(IDM_EDIT_FLATTEN_ANNOTATIONS));
+
+  ASSERT_TRUE(Open(WritePdf(L"one.pdf", 1)));
+  Command(IDM_EDIT_FLATTEN_ANNOTATIONS);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].substr(0, 31), L"No stamps or text drops to flat");
 }
 
 TEST_F(MenuCommands, EveryMenuBarEntryShowsItsTableTextAndGroupingIsChecked) {

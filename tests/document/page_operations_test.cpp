@@ -384,6 +384,58 @@ TEST_F(PageOperationsTest, InsertMovesTheSelectedPlacedItemWithItsPage) {
   EXPECT_EQ(g_app.selectedItem.index, 4);
 }
 
+// The x of each page's items, by page, for comparing maps.
+std::map<int32_t, std::vector<double>> ItemXs(const PlacedItemMap& map) {
+  std::map<int32_t, std::vector<double>> xs;
+  for (const auto& [page, items] : map)
+    for (const PlacedItem& item : items) xs[page].push_back(item.x);
+  return xs;
+}
+
+PlacedItemMap MapOfXs(const std::map<int32_t, std::vector<double>>& xs) {
+  PlacedItemMap map;
+  for (const auto& [page, values] : xs)
+    for (double x : values) {
+      PlacedItem item;
+      item.x = x;
+      map[page].push_back(item);
+    }
+  return map;
+}
+
+TEST(ShiftPlacedItems, PagesFollowADeletionOrAnInsertion) {
+  using Xs = std::map<int32_t, std::vector<double>>;
+  const Xs before = {{0, {1, 2}}, {2, {3}}, {3, {4, 5}}, {7, {6}}};
+  PlacedItemMap map = MapOfXs(before);
+  ShiftPlacedItemsAfterDelete(2, map);
+  EXPECT_EQ(ItemXs(map), (Xs{{0, {1, 2}}, {2, {4, 5}}, {6, {6}}}));
+  ShiftPlacedItemsAfterDelete(9, map);
+  EXPECT_EQ(ItemXs(map), (Xs{{0, {1, 2}}, {2, {4, 5}}, {6, {6}}}));
+
+  map = MapOfXs(before);
+  ShiftPlacedItemsAfterInsert(2, 3, map);
+  EXPECT_EQ(ItemXs(map), (Xs{{0, {1, 2}}, {5, {3}}, {6, {4, 5}}, {10, {6}}}));
+  ShiftPlacedItemsAfterInsert(0, 1, map);
+  EXPECT_EQ(ItemXs(map), (Xs{{1, {1, 2}}, {6, {3}}, {7, {4, 5}}, {11, {6}}}));
+}
+
+TEST_F(PageOperationsTest, ThePlacedItemsMoveWithTheirPages) {
+  const std::wstring path = WritePdf(L"two.pdf", 2);
+  OpenShared(4, ViewSinglePage, 1);
+  using Xs = std::map<int32_t, std::vector<double>>;
+  g_app.placedItemsDocument = g_app.document;
+  g_app.placedItems = MapOfXs({{0, {1}}, {1, {2}}, {3, {3}}});
+  DeleteConfirmed();  // page 1
+  EXPECT_EQ(ItemXs(g_app.placedItems), (Xs{{0, {1}}, {2, {3}}}));
+  InsertFile(path, false);  // above page 1: at index 1
+  EXPECT_EQ(ItemXs(g_app.placedItems), (Xs{{0, {1}}, {4, {3}}}));
+
+  // The items of another document stay where they are.
+  g_app.placedItemsDocument = nullptr;
+  DeleteConfirmed();
+  EXPECT_EQ(ItemXs(g_app.placedItems), (Xs{{0, {1}}, {4, {3}}}));
+}
+
 TEST_F(PageOperationsTest, NoFileChosenChangesNothing) {
   OpenShared(2, ViewSinglePage, 0);
   InsertDocumentPages(true);  // the dialog is cancelled

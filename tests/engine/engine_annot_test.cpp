@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine_test_util.h"
+#include "fpdf_flatten.h"
 #include "support/pdf_fixtures.h"
 
 namespace enginetest {
@@ -335,6 +336,42 @@ TEST(EngineAnnotations, AppearanceSetByTheCallerIsDrawn) {
   std::string message;
   EXPECT_TRUE(AreaIs(ViewOf(bitmap.get()), 403, 645, 447, 689, Rgb{255, 0, 0}, &message))
       << message;
+}
+
+// A markup written without an appearance: flattening drops it unless it
+// is given the engine's own first.
+TEST(EngineAnnotations, AGeneratedAppearanceSurvivesFlattening) {
+  for (bool generate : {false, true}) {
+    ScopedDocument document = LoadFromBytes(fixtures::TextPagePdf());
+    ASSERT_TRUE(document);
+    {
+      ScopedPage page(FPDF_LoadPage(document.get(), 0));
+      ASSERT_TRUE(page);
+      ScopedAnnotation highlight(FPDFPage_CreateAnnot(page.get(), FPDF_ANNOT_HIGHLIGHT));
+      ASSERT_TRUE(highlight);
+      ASSERT_TRUE(FPDFAnnot_SetColor(highlight.get(), FPDFANNOT_COLORTYPE_Color, 255, 0, 0, 255));
+      ASSERT_TRUE(FPDFAnnot_AppendAttachmentPoints(highlight.get(), &kQuadOverPaper));
+      const FS_RECTF rect{300, 530, 400, 500};
+      ASSERT_TRUE(FPDFAnnot_SetRect(highlight.get(), &rect));
+      EXPECT_LE(FPDFAnnot_GetAP(highlight.get(), FPDF_ANNOT_APPEARANCEMODE_NORMAL, nullptr, 0), 2u);
+      if (generate) {
+        ASSERT_TRUE(EPDFAnnot_GenerateAppearance(highlight.get()));
+        EXPECT_GT(FPDFAnnot_GetAP(highlight.get(), FPDF_ANNOT_APPEARANCEMODE_NORMAL, nullptr, 0),
+                  2u);
+      }
+      highlight.reset();
+      EXPECT_EQ(FPDFPage_Flatten(page.get(), FLAT_NORMALDISPLAY), FLATTEN_SUCCESS);
+    }
+    ScopedPage page(FPDF_LoadPage(document.get(), 0));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(FPDFPage_GetAnnotCount(page.get()), 0);
+    ScopedBitmap bitmap = RenderToEngineBitmap(page.get(), 612, 792, 0, 0);
+    ASSERT_TRUE(bitmap);
+    std::string message;
+    // Paper y 530..500 is bitmap rows 262..292.
+    const bool red = AreaIs(ViewOf(bitmap.get()), 303, 265, 397, 289, Rgb{255, 0, 0}, &message);
+    EXPECT_EQ(red, generate) << message;
+  }
 }
 
 // A stamp holding an image made from a caller-owned bitmap: the engine must

@@ -64,6 +64,7 @@ const char* const kExports[] = {
     "FPDFAnnot_GetStringValue",
     "FPDFAnnot_SetStringValue",
     "FPDFAnnot_AppendObject",
+    "EPDFAnnot_GenerateAppearance",
     "FPDF_CreateNewDocument",
     "FPDFPage_New",
     "FPDFPage_Delete",

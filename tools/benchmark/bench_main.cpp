@@ -30,6 +30,7 @@
 #include "tools/benchmark/bench_stamps.h"
 #include "tools/benchmark/bench_shelf.h"
 #include "tools/benchmark/bench_pdfs.h"
+#include "tools/benchmark/bench_placed_items.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ struct Options {
   bool makeStampJpeg = false;  // --make-stamp-jpeg
   bool stamps = false;         // --stamps
   int shelfPages = 0;          // --shelf: pages of the document shelved and saved
+  int makePlacedPages = 0;     // --make-placed-pdf: pages of the document with text drops
+  int placedPerPage = 0;       // --per-page: text-drop records a page
+  bool openPlaced = false;     // --open-placed
 };
 
 const wchar_t kUsage[] =
@@ -58,7 +62,9 @@ const wchar_t kUsage[] =
     L"--make-markup-pdf PAGES\n"
     L"       brimvale-bench FILE.pdf --markup-summary\n"
     L"       brimvale-bench IMAGE.jpg --make-stamp-jpeg | --stamps\n"
-    L"       brimvale-bench OUT.pdf --shelf PAGES\n";
+    L"       brimvale-bench OUT.pdf --shelf PAGES\n"
+    L"       brimvale-bench OUT.pdf --make-placed-pdf PAGES [--per-page N]\n"
+    L"       brimvale-bench FILE.pdf --open-placed [--width W --height H]\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -102,6 +108,12 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->stamps = true;
     } else if (arg == L"--shelf") {
       if (!number(&options->shelfPages)) return false;
+    } else if (arg == L"--make-placed-pdf") {
+      if (!number(&options->makePlacedPages)) return false;
+    } else if (arg == L"--per-page" && i + 1 < argc) {
+      options->placedPerPage = _wtoi(argv[++i]);
+    } else if (arg == L"--open-placed") {
+      options->openPlaced = true;
     } else if (arg.starts_with(L"--") || !options->file.empty()) {
       return false;
     } else {
@@ -434,6 +446,10 @@ int wmain(int argc, wchar_t** argv) {
   if (options.makeStampJpeg) return MakeStampJpeg(options.file);
   if (options.stamps) return RunStampFigures(options.file);
   if (options.shelfPages > 0) return RunShelfBenchmark(options.file, options.shelfPages);
+  if (options.makePlacedPages > 0)
+    return MakePlacedItemsPdf(options.file, options.makePlacedPages, options.placedPerPage);
+  if (options.openPlaced)
+    return RunOpenWithPlacedItems(options.file, options.width, options.height);
   if (options.makePages > 0 || options.makeFonts) {
     const bool saved = WriteFileReplacing(
         options.file, options.makeFonts ? SystemFontsPdf() : TextPdf(options.makePages));

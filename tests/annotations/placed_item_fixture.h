@@ -1,0 +1,137 @@
+// Shared by the placed-item tests: GDI+ for the pictures and text drops,
+// pending items made as placing makes them, and what a page of a document
+// holds of the program's own Stamp annotations.
+#ifndef BRIMVALE_TESTS_ANNOTATIONS_PLACED_ITEM_FIXTURE_H_
+#define BRIMVALE_TESTS_ANNOTATIONS_PLACED_ITEM_FIXTURE_H_
+
+#include <windows.h>
+
+#include <objidl.h>
+
+#include <gdiplus.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "annotations/markups.h"
+#include "annotations/placed_items.h"
+#include "annotations/text_drop_fonts.h"
+#include "fpdf_annot.h"
+#include "fpdf_edit.h"
+#include "support/engine_env.h"
+
+namespace placed_item_test {
+
+// GDI+ for as long as it lives.
+class GdiplusSession {
+ public:
+  GdiplusSession() {
+    Gdiplus::GdiplusStartupInput input;
+    ok_ = Gdiplus::GdiplusStartup(&token_, &input, nullptr) == Gdiplus::Ok;
+  }
+  ~GdiplusSession() {
+    if (ok_) Gdiplus::GdiplusShutdown(token_);
+  }
+  GdiplusSession(const GdiplusSession&) = delete;
+  GdiplusSession& operator=(const GdiplusSession&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  ULONG_PTR token_ = 0;
+  bool ok_ = false;
+};
+
+// A width x height ARGB picture of one colour.
+inline std::shared_ptr<Gdiplus::Bitmap> SolidImage(int width, int height, Gdiplus::Color color) {
+  auto image = std::make_shared<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
+  Gdiplus::Graphics graphics(image.get());
+  graphics.Clear(color);
+  return image;
+}
+
+// A pending stamp with its own picture.
+inline PlacedItem PendingStamp(double x, double y, double width, double height, double angle = 0,
+                               std::shared_ptr<Gdiplus::Bitmap> image = nullptr) {
+  PlacedItem item;
+  item.kind = PlacedItemStamp;
+  item.x = x;
+  item.y = y;
+  item.width = width;
+  item.height = height;
+  item.angle = angle;
+  item.libraryIndex = -1;
+  item.image = image ? std::move(image) : SolidImage(20, 10, Gdiplus::Color(255, 255, 0, 0));
+  return item;
+}
+
+// A pending text drop whose box is the measured text, as placing makes it.
+inline PlacedItem PendingTextDrop(const std::wstring& text, double x, double y, int size = 24,
+                                  int font = 0, int color = 0, double angle = 0) {
+  PlacedItem item;
+  item.kind = PlacedItemTextDrop;
+  item.text = text;
+  item.fontSize = size;
+  item.fontIndex = font;
+  item.colorIndex = color;
+  item.angle = angle;
+  int w = 1, h = 1;
+  MeasureTextDrop(text, size * 4, font, w, h);
+  item.x = x;
+  item.y = y;
+  item.width = w / 4.0;
+  item.height = h / 4.0;
+  item.image = RenderTextDropBitmap(text, size, font, color);
+  return item;
+}
+
+// One annotation of a page: its subtype and "KWX" string.
+struct PageAnnotation {
+  int subtype = 0;
+  std::wstring record;
+};
+
+inline std::vector<PageAnnotation> PageAnnotations(FPDF_DOCUMENT document, int pageIndex) {
+  std::vector<PageAnnotation> result;
+  brimvale_test::UniquePage page(FPDF_LoadPage(document, pageIndex));
+  if (!page) return result;
+  const int count = FPDFPage_GetAnnotCount(page.get());
+  for (int i = 0; i < count; ++i) {
+    FPDF_ANNOTATION annotation = FPDFPage_GetAnnot(page.get(), i);
+    PageAnnotation entry;
+    if (annotation) {
+      entry.subtype = FPDFAnnot_GetSubtype(annotation);
+      entry.record = GetAnnotationString(annotation, "KWX");
+      FPDFPage_CloseAnnot(annotation);
+    }
+    result.push_back(entry);
+  }
+  return result;
+}
+
+// The records of the page's Stamp annotations that carry one, in order.
+inline std::vector<std::wstring> PageRecords(FPDF_DOCUMENT document, int pageIndex) {
+  std::vector<std::wstring> records;
+  for (const PageAnnotation& entry : PageAnnotations(document, pageIndex))
+    if (entry.subtype == FPDF_ANNOT_STAMP && !entry.record.empty()) records.push_back(entry.record);
+  return records;
+}
+
+// Adds a Stamp annotation carrying record (or none when empty) to the page.
+inline void AddRecordStamp(FPDF_PAGE page, const std::wstring& record,
+                           FS_RECTF rect = {10, 60, 60, 10}) {
+  FPDF_ANNOTATION annotation = FPDFPage_CreateAnnot(page, FPDF_ANNOT_STAMP);
+  ASSERT_NE(annotation, nullptr);
+  FPDFAnnot_SetRect(annotation, &rect);
+  if (!record.empty()) {
+    const std::u16string units(record.begin(), record.end());
+    ASSERT_TRUE(FPDFAnnot_SetStringValue(annotation, "KWX",
+                                         reinterpret_cast<FPDF_WIDESTRING>(units.c_str())));
+  }
+  FPDFPage_CloseAnnot(annotation);
+}
+
+}  // namespace placed_item_test
+
+#endif  // BRIMVALE_TESTS_ANNOTATIONS_PLACED_ITEM_FIXTURE_H_

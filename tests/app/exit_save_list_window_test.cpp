@@ -235,13 +235,26 @@ TEST_F(ExitSaveListTest, ASecondListWhileOneIsOpenIsCancelled) {
 
 TEST_F(ExitSaveListTest, AListViewThatCannotBeMadeIsCancel) {
   SetExitSaveListClassForTesting(L"BrimvaleNoSuchListClass");
-  std::vector<UnsavedFileRow> rows = Rows({true, true});
+  std::vector<UnsavedFileRow> rows = Rows({true, false});
+  // Were a window without its list shown, Save Checked could not read the
+  // ticks: the steps press it, then close what is left.
+  bool shown = false;
+  g_steps = {[] {
+               if (g_exitSaveDialog.window) Command(IDOK);
+             },
+             [&shown] {
+               shown = g_exitSaveDialog.window != nullptr;
+               if (shown) Command(IDCANCEL);
+             }};
+  PostMessageW(driver_, kRunStep, 0, 0);
   EXPECT_EQ(RunExitSaveDialog(owner_, rows, L"Save Changes Before Closing"), 2);
+  EXPECT_FALSE(shown);
   EXPECT_EQ(g_exitSaveDialog.window, nullptr);
   EXPECT_TRUE(IsWindowEnabled(owner_));
   EXPECT_EQ(CountWindowsOfClass(kExitSaveWindowClass), 0);
   EXPECT_FALSE(ModalLoopRunning());
-  EXPECT_TRUE(rows[0].save && rows[1].save);
+  EXPECT_TRUE(rows[0].save);
+  EXPECT_FALSE(rows[1].save);
   Pump();
 }
 

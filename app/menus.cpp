@@ -4,10 +4,12 @@
 #include <string>
 
 #include "annotations/markup_summary.h"
+#include "app/about_window.h"
 #include "app/command_table.h"
 #include "app/commands.h"
 #include "app/main_frame.h"
 #include "app/menu_states.h"
+#include "app/security_info_window.h"
 #include "app/startup.h"
 #include "annotations/edit_text_object.h"
 #include "annotations/markup_notes.h"
@@ -188,12 +190,14 @@ static HMENU BuildModeMenu() {
   return mode;
 }
 
-// PDF Security Info and About have no window in this build.
 static HMENU BuildHelpMenu() {
   HMENU help = CreatePopupMenu();
   Append(help, IDM_HELP_USER_GUIDE);
   Append(help, IDM_HELP_SHORTCUTS);
+  Append(help, IDM_HELP_SECURITY_INFO);
   Append(help, IDM_HELP_CHECK_UPDATES);
+  Separator(help);
+  Append(help, IDM_HELP_ABOUT);
   return help;
 }
 
@@ -486,6 +490,12 @@ void OnCommand(HWND frame, int id) {
       break;
     case IDM_EDIT_SETTINGS:
       ShowSettingsDialog(frame);
+      break;
+    case IDM_HELP_ABOUT:
+      ShowAboutBox(frame);
+      break;
+    case IDM_HELP_SECURITY_INFO:
+      ShowPdfSecurityInfoDialog(frame);
       break;
   }
 }

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "annotations/tool_windows.h"
+#include "app/about_window.h"
 #include "app/commands.h"
 #include "app/main_frame.h"
+#include "app/security_info_window.h"
 #include "common/frame_refresh.h"
 #include "common/scoped_win32.h"
 #include "common/ui_seam.h"
@@ -51,6 +53,7 @@ HWND CreateHandOffSenderWindow() {
 int RunMessageLoop(HWND frame, HACCEL accelerators) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (HandleAboutBoxMessage(&message) || HandleSecurityInfoMessage(&message)) continue;
     if (HandleToolWindowMessage(&message)) continue;
     if (HandleSettingsWindowMessage(&message) || HandleShortcutsWindowMessage(&message)) continue;
     if (accelerators && TranslateAcceleratorW(frame, accelerators, &message)) continue;

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <cwchar>
+#include <iterator>
 #include <string>
 
 #include "app/commands.h"
@@ -100,7 +101,7 @@ TEST_F(UpdateNotice, AManualCheckReportsItsOutcome) {
   EXPECT_EQ(messages_.size(), 1u);
 }
 
-TEST_F(UpdateNotice, HelpMenuOffersTheGuideAndTheCheck) {
+TEST_F(UpdateNotice, HelpMenuOffersItsEntriesInOrder) {
   HMENU bar = GetMenu(frame());
   ASSERT_TRUE(bar);
   const int count = GetMenuItemCount(bar);
@@ -110,17 +111,24 @@ TEST_F(UpdateNotice, HelpMenuOffersTheGuideAndTheCheck) {
   EXPECT_STREQ(label, L"&Help");
   HMENU help = GetSubMenu(bar, count - 1);
   struct Entry {
-    int id;
+    UINT id;  // 0: a separator
     const wchar_t* label;
   };
-  const Entry entries[] = {{IDM_HELP_USER_GUIDE, L"&User Guide"},
-                           {IDM_HELP_SHORTCUTS, L"&Shortcuts..."},
-                           {IDM_HELP_CHECK_UPDATES, L"Check for &Updates..."}};
-  ASSERT_EQ(GetMenuItemCount(help), 3);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(GetMenuItemID(help, i), static_cast<UINT>(entries[i].id)) << i;
+  const Entry entries[] = {
+      {IDM_HELP_USER_GUIDE, L"&User Guide"},
+      {IDM_HELP_SHORTCUTS, L"&Shortcuts..."},
+      {IDM_HELP_SECURITY_INFO, L"PDF &Security Info..."},
+      {IDM_HELP_CHECK_UPDATES, L"Check for &Updates..."},
+      {0, L""},
+      {IDM_HELP_ABOUT, L"&About..."},
+  };
+  ASSERT_EQ(GetMenuItemCount(help), static_cast<int>(std::size(entries)));
+  for (int i = 0; i < static_cast<int>(std::size(entries)); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(GetMenuItemID(help, i), entries[i].id);
+    label[0] = L'\0';
     GetMenuStringW(help, i, label, 64, MF_BYPOSITION);
-    EXPECT_STREQ(label, entries[i].label) << i;
+    EXPECT_STREQ(label, entries[i].label);
   }
 }
 

@@ -917,27 +917,32 @@ void FillBinderTree() {
   for (size_t b = 0; b < binders; ++b) {
     const Binder& binder = g_binderLibrary[b];
     const int index = static_cast<int>(b);
-    UINT state = binder.collapsed ? 0 : TVIS_EXPANDED;
-    if (binder.bold) state |= TVIS_BOLD;
+    // Expanded once its rows are in: rows added under a shown node each
+    // lay out the rows below them again in some tree views.
+    UINT state = binder.bold ? TVIS_BOLD : 0;
     HTREEITEM node =
         InsertRow(TVI_ROOT, binder.isWorkingDocuments ? TVI_FIRST : TVI_LAST, binder.name.c_str(),
                   MakeBinderItemData(index, kBinderRowHeader), state);
     nodes.push_back(node);
     if (!node) continue;
-    if (!binder.isWorkingDocuments)
-      InsertRow(node, TVI_LAST, kAddDocumentText, MakeBinderItemData(index, kBinderRowAddDocument),
-                0);
+    // The rows go in from the last one, each first: some tree views walk
+    // every sibling to find the end for TVI_LAST.
     const size_t rows = BinderFileRowCount(binder.files.size());
-    for (size_t f = 0; f < rows; ++f) {
+    if (binder.files.size() > rows)
+      InsertRow(node, TVI_FIRST, kMoreFilesText, kMoreFilesItemData, 0);
+    for (size_t f = rows; f-- > 0;) {
       const std::wstring& path = binder.files[f];
       UINT fileState = IsMemberCut(path) ? TVIS_CUT : 0;
       const auto view = binder.fileViews.find(MakeLowerPathKey(path.c_str()));
       if (view != binder.fileViews.end() && view->second.bold) fileState |= TVIS_BOLD;
-      InsertRow(node, TVI_LAST, BinderFileRowLabel(path).c_str(),
+      InsertRow(node, TVI_FIRST, BinderFileRowLabel(path).c_str(),
                 MakeBinderItemData(index, static_cast<int>(f)), fileState);
     }
-    if (binder.files.size() > rows)
-      InsertRow(node, TVI_LAST, kMoreFilesText, kMoreFilesItemData, 0);
+    if (!binder.isWorkingDocuments)
+      InsertRow(node, TVI_FIRST, kAddDocumentText, MakeBinderItemData(index, kBinderRowAddDocument),
+                0);
+    if (!binder.collapsed)
+      SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
   }
   g_fillDrives = nullptr;
   g_rebuilding = false;

@@ -26,6 +26,7 @@
 #include "binders/binder_entry.h"
 #include "binders/binder_list.h"
 #include "binders/binder_setup.h"
+#include "binders/binder_tree.h"
 #include "binders/working_documents.h"
 #include "common/frame_refresh.h"
 #include "common/modal_loop.h"
@@ -180,14 +181,20 @@ LRESULT OnCreate(HWND frame) {
   LoadBinderListAtStartup();
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(frame, GWLP_HINSTANCE));
   CreateBookmarksPanel(frame, instance, IDC_BOOKMARKS_HEADER, IDC_BOOKMARKS_TREE);
+  CreateBinderPanel(frame, instance, IDC_BINDER_HEADER, IDC_BINDER_TREE);
+  SetBindersPanelToggle(ToggleBindersPanel);
   // A panel is shown only where its window exists; this build has no
-  // binder or stamp panel.
+  // stamp panel.
   if (!g_app.bookmarksTree) g_app.bookmarksVisible = false;
   if (!g_app.binderTree) g_app.bindersPanelVisible = false;
   if (!g_app.stampPanel) g_app.stampPanelVisible = false;
   if (g_app.bookmarksVisible) {
     if (g_app.bookmarksHeader) ShowWindow(g_app.bookmarksHeader, SW_SHOW);
     ShowWindow(g_app.bookmarksTree, SW_SHOW);
+  }
+  if (g_app.bindersPanelVisible) {
+    if (g_app.binderHeader) ShowWindow(g_app.binderHeader, SW_SHOW);
+    ShowWindow(g_app.binderTree, SW_SHOW);
   }
   SetModalLoopEndedWindow(frame);
   CreateFindBar(frame, instance);
@@ -263,6 +270,9 @@ void OnDestroy() {
   g_app.paneAreaSize = SIZE{0, 0};
   g_app.statusBar = nullptr;
   g_app.zoomSlider = nullptr;
+  SetBindersPanelToggle(nullptr);
+  g_app.binderTree = nullptr;
+  g_app.binderHeader = nullptr;
   PostQuitMessage(0);
 }
 
@@ -692,7 +702,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       OnPrintDone(wParam);
       return 0;
     case WM_APP_REFRESH_BINDERS:
-      // The binder tree that this rebuilds does not exist yet.
+      FillBinderTree();
       return 0;
     case WM_COPYDATA:
       return OnCopyData(window, reinterpret_cast<HWND>(wParam),
@@ -703,7 +713,8 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_NOTIFY: {
       LRESULT result = 0;
-      const bool handled = OnNavTreeNotify(reinterpret_cast<const NMHDR*>(lParam), &result);
+      const NMHDR* notify = reinterpret_cast<const NMHDR*>(lParam);
+      const bool handled = OnNavTreeNotify(notify, &result) || OnBinderTreeNotify(notify, &result);
       HideStaleMarkupNoteTooltip();
       if (handled) return result;
       break;

@@ -26,6 +26,12 @@
 # times writing its Markup Summary (collecting, laying out, saving) and
 # mutool reading the same annotations in the same run.
 #
+# benchmark.sh --binders
+#
+# Fills the Binder Library tree with 50 binders of 1000 entries each beside
+# one such binder, printing the time and the UI thread's longest stall (on
+# its own Xvfb display when none is set).
+#
 # The build directory is $BRIMVALE_BUILD_DIR, else <repo>/build.
 set -uo pipefail
 
@@ -105,6 +111,14 @@ JS
   echo "reference: mutool run reading the annotations of $pages pages ($read): $(($(now_ms) - start)) ms (whole process)"
 }
 
+if [[ ${1:-} == --binders ]]; then
+  if [[ -z ${DISPLAY:-} ]]; then
+    brimvale_start_xvfb || exit 1
+  fi
+  run_bench --binder-tree | grep -E '^binder tree'
+  exit
+fi
+
 if [[ ${1:-} == --markups ]]; then
   markup_figures "${2:-1000}"
   exit
@@ -116,7 +130,7 @@ if [[ ${1:-} == --search ]]; then
 fi
 
 if [[ $# -ne 1 && $# -ne 4 ]]; then
-  echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES] | $0 --markups [PAGES]" >&2
+  echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES] | $0 --markups [PAGES] | $0 --binders" >&2
   exit 2
 fi
 file=$(realpath -- "$1") || exit 2

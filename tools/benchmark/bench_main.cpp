@@ -26,6 +26,7 @@
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 #include "view/search.h"
+#include "tools/benchmark/bench_binders.h"
 #include "tools/benchmark/bench_markups.h"
 #include "tools/benchmark/bench_pdfs.h"
 
@@ -44,6 +45,7 @@ struct Options {
   bool makeFonts = false;      // --make-fonts-pdf
   int makeMarkupPages = 0;     // --make-markup-pdf: pages of the highlighted document
   bool markupSummary = false;  // --markup-summary
+  bool binderTree = false;     // --binder-tree
 };
 
 const wchar_t kUsage[] =
@@ -51,7 +53,8 @@ const wchar_t kUsage[] =
     L"[--word WORD] [--regex PATTERN] [--pathological PATTERN]\n"
     L"       brimvale-bench OUT.pdf --make-text-pdf PAGES | --make-fonts-pdf | "
     L"--make-markup-pdf PAGES\n"
-    L"       brimvale-bench FILE.pdf --markup-summary\n";
+    L"       brimvale-bench FILE.pdf --markup-summary\n"
+    L"       brimvale-bench --binder-tree\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -89,13 +92,15 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       if (!number(&options->makeMarkupPages)) return false;
     } else if (arg == L"--markup-summary") {
       options->markupSummary = true;
+    } else if (arg == L"--binder-tree") {
+      options->binderTree = true;
     } else if (arg.starts_with(L"--") || !options->file.empty()) {
       return false;
     } else {
       options->file = arg;
     }
   }
-  return !options->file.empty();
+  return !options->file.empty() || options->binderTree;
 }
 
 std::string Utf8(std::wstring_view wide) {
@@ -416,6 +421,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fputws(kUsage, stderr);
     return 2;
   }
+  if (options.binderTree) return RunBinderTreeBench();
   if (options.makeMarkupPages > 0) return MakeMarkupPdf(options.file, options.makeMarkupPages);
   if (options.markupSummary) return RunMarkupSummary(options.file);
   if (options.makePages > 0 || options.makeFonts) {

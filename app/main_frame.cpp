@@ -30,6 +30,7 @@
 #include "binders/binder_list.h"
 #include "binders/binder_setup.h"
 #include "binders/binder_shelf.h"
+#include "binders/binder_tree.h"
 #include "binders/working_documents.h"
 #include "common/frame_refresh.h"
 #include "common/modal_loop.h"
@@ -194,8 +195,9 @@ LRESULT OnCreate(HWND frame) {
   g_app.stampPanel = CreateStampPanel(frame, instance, IDC_STAMP_PANEL);
   if (g_readOnlyViewer) g_app.stampPanelVisible = false;
   CreateBookmarksPanel(frame, instance, IDC_BOOKMARKS_HEADER, IDC_BOOKMARKS_TREE);
-  // A panel is shown only where its window exists; this build has no
-  // binder panel.
+  CreateBinderPanel(frame, instance, IDC_BINDER_HEADER, IDC_BINDER_TREE);
+  SetBindersPanelToggle(ToggleBindersPanel);
+  // A panel is shown only where its window exists.
   if (!g_app.bookmarksTree) g_app.bookmarksVisible = false;
   if (!g_app.binderTree) g_app.bindersPanelVisible = false;
   if (!g_app.stampPanel) g_app.stampPanelVisible = false;
@@ -205,6 +207,10 @@ LRESULT OnCreate(HWND frame) {
   }
   if (g_app.stampPanelVisible && g_app.viewMode == ViewSinglePage)
     ShowWindow(g_app.stampPanel, SW_SHOW);
+  if (g_app.bindersPanelVisible) {
+    if (g_app.binderHeader) ShowWindow(g_app.binderHeader, SW_SHOW);
+    ShowWindow(g_app.binderTree, SW_SHOW);
+  }
   SetModalLoopEndedWindow(frame);
   CreateFindBar(frame, instance);
   CreateStatusBar(frame, instance);
@@ -285,6 +291,9 @@ void OnDestroy() {
   g_app.paneAreaSize = SIZE{0, 0};
   g_app.statusBar = nullptr;
   g_app.zoomSlider = nullptr;
+  SetBindersPanelToggle(nullptr);
+  g_app.binderTree = nullptr;
+  g_app.binderHeader = nullptr;
   PostQuitMessage(0);
 }
 
@@ -720,7 +729,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       OnPrintDone(wParam);
       return 0;
     case WM_APP_REFRESH_BINDERS:
-      // The binder tree that this rebuilds does not exist yet.
+      FillBinderTree();
       return 0;
     case WM_COPYDATA:
       return OnCopyData(window, reinterpret_cast<HWND>(wParam),
@@ -731,7 +740,8 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_NOTIFY: {
       LRESULT result = 0;
-      const bool handled = OnNavTreeNotify(reinterpret_cast<const NMHDR*>(lParam), &result);
+      const NMHDR* notify = reinterpret_cast<const NMHDR*>(lParam);
+      const bool handled = OnNavTreeNotify(notify, &result) || OnBinderTreeNotify(notify, &result);
       HideStaleMarkupNoteTooltip();
       if (handled) return result;
       break;

@@ -19,6 +19,7 @@
 #include "annotations/tool_windows.h"
 #include "binders/binder_entry.h"
 #include "binders/binder_shelf.h"
+#include "binders/binder_management.h"
 #include "common/frame_refresh.h"
 #include "common/modal_loop.h"
 #include "common/ui_seam.h"
@@ -117,6 +118,9 @@ void BuildFileMenu(HMENU file) {
   Append(file, IDM_FILE_OPEN_SEPARATE_VIEWER);
   AppendRecentDocuments(file);
   Separator(file);
+  Append(file, IDM_FILE_ADD_NEW_BINDER);
+  Append(file, IDM_FILE_ADD_EXISTING_BINDER);
+  Separator(file);
   Append(file, IDM_FILE_PREV_IN_FOLDER);
   Append(file, IDM_FILE_NEXT_IN_FOLDER);
   Separator(file);
@@ -159,6 +163,7 @@ static HMENU BuildEditMenu() {
 static HMENU BuildViewMenu() {
   HMENU view = CreatePopupMenu();
   Append(view, IDM_VIEW_BOOKMARKS_PANEL);
+  Append(view, IDM_VIEW_BINDERS_PANEL);
   Append(view, IDM_VIEW_ANNOTATION_PANEL);
   Separator(view);
   Append(view, IDM_VIEW_GROUP_MARKUPS);
@@ -430,6 +435,15 @@ void OnCommand(HWND frame, int id) {
     case IDM_VIEW_ANNOTATION_PANEL:
       // The panel belongs to Single Page, where the entry is enabled.
       if (g_app.viewMode == ViewSinglePage) ToggleStampPanel();
+      break;
+    case IDM_VIEW_BINDERS_PANEL:
+      ToggleBindersPanel();
+      break;
+    case IDM_FILE_ADD_NEW_BINDER:
+      RunAddNewBinderDialog();
+      break;
+    case IDM_FILE_ADD_EXISTING_BINDER:
+      RunAddExistingBinderDialog();
       break;
     case IDM_VIEW_GROUP_MARKUPS:
       ToggleMarkupGrouping();

@@ -294,7 +294,7 @@ int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
   SetFrameIcons(frame, instance);
   if (!path.empty()) OpenDocumentInPane(path.c_str(), 0, kRegisterOrdinary, true, nullptr);
   if (g_readOnlyViewer) {
-    g_app.bindersPanelVisible = false;
+    if (g_app.bindersPanelVisible) ToggleBindersPanel();
     g_app.leftPanelWidth = static_cast<int>(static_cast<float>(g_app.leftPanelWidth) * 0.8f + 0.5f);
     if (g_app.leftPanelWidth < 150) g_app.leftPanelWidth = 150;
     RelayoutMainWindow();

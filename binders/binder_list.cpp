@@ -44,11 +44,6 @@ bool FileExists(const std::wstring& path) {
                                            1000) == kProbeExists;
 }
 
-int CountUserBinders() {
-  return static_cast<int>(std::count_if(g_binderLibrary.begin(), g_binderLibrary.end(),
-                                        [](const Binder& b) { return !b.isWorkingDocuments; }));
-}
-
 // The listed paths that name existing files, Working Documents left out.
 std::vector<std::wstring> ReadListedPaths(const wchar_t* ini) {
   const int count = std::clamp(static_cast<int>(GetPrivateProfileIntW(kSection, L"Count", 0, ini)),
@@ -83,18 +78,33 @@ bool IsWorkingDocumentsListPath(const wchar_t* path) {
   return !listPath.empty() && PathsEqualIgnoreCase(listPath.c_str(), path);
 }
 
+int CountUserBinders() {
+  return static_cast<int>(std::count_if(g_binderLibrary.begin(), g_binderLibrary.end(),
+                                        [](const Binder& b) { return !b.isWorkingDocuments; }));
+}
+
+void ShowBinderLimitMessage() {
+  wchar_t text[300];
+  std::swprintf(text, std::size(text),
+                L"Cannot load another binder \u2014 the maximum of %d binders is already "
+                L"loaded.\n\nClose a binder first (right-click the binder name in the Binder "
+                L"Library panel \u2192 Close Binder).",
+                kMaxUserBinders);
+  ShowMessageBox(g_app.mainWindow, text, L"Binder Limit", MB_ICONINFORMATION | MB_OK);
+}
+
+std::vector<std::wstring> ReadBinderListPaths() {
+  const std::wstring ini = SettingsPath();
+  if (ini.empty()) return {};
+  return ReadListedPaths(ini.c_str());
+}
+
 int LoadBinder(const wchar_t* listPath) {
   if (!listPath || !listPath[0]) return kBinderLoadFailed;
   const int loaded = FindBinderByListPath(listPath);
   if (loaded >= 0) return loaded;
   if (CountUserBinders() >= kMaxUserBinders) {
-    wchar_t text[300];
-    std::swprintf(text, std::size(text),
-                  L"Cannot load another binder \u2014 the maximum of %d binders is already "
-                  L"loaded.\n\nClose a binder first (right-click the binder name in the Binder "
-                  L"Library panel \u2192 Close Binder).",
-                  kMaxUserBinders);
-    ShowMessageBox(g_app.mainWindow, text, L"Binder Limit", MB_ICONINFORMATION | MB_OK);
+    ShowBinderLimitMessage();
     return kBinderLimitReached;
   }
   // Only a .lst that reads as binder text is adopted: a binder's file is

@@ -5,6 +5,7 @@
 #define BRIMVALE_BINDERS_BINDER_LIST_H_
 
 #include <string>
+#include <vector>
 
 constexpr int kBinderLoadFailed = -1;
 constexpr int kBinderLimitReached = -2;
@@ -42,6 +43,14 @@ bool IsWorkingDocumentsListPath(const wchar_t* path);
 // RestoreOnLaunch is on, then Working Documents. Nothing without a
 // settings path.
 void LoadBinderListAtStartup();
+
+// Loaded binders other than Working Documents.
+int CountUserBinders();
+// The "Binder Limit" message LoadBinder shows at the limit.
+void ShowBinderLimitMessage();
+// The existing binder files the [Binders] list names, in order, as
+// ReloadBinderList reads them; empty without a settings path.
+std::vector<std::wstring> ReadBinderListPaths();
 
 // Tests: path stands for the Working Documents list path ("" = unknown data
 // folder); null restores the real one.

@@ -12,6 +12,7 @@
 #include "binders/binder_file.h"
 #include "binders/binder_list.h"
 #include "binders/binder_records.h"
+#include "binders/binder_tree.h"
 #include "binders/shelf_access.h"
 #include "document/app_state.h"
 #include "document/binder_links.h"
@@ -159,7 +160,8 @@ void RunAddPdfsToBinderDialog(int binder) {
     AddFilesToBinder(binder, accepted);
   }
   if (SUCCEEDED(com)) CoUninitialize();
-  PostRefreshBinders();
+  FillBinderTree();
+  SelectBinderInTree(binder);
 }
 
 bool IsPathInOtherBinder(const wchar_t* path, int binder) {

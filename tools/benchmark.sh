@@ -46,6 +46,12 @@
 # own up to its first rendered page: the times and the peak memory side by
 # side.
 #
+# benchmark.sh --binders
+#
+# Fills the Binder Library tree with 50 binders of 1000 entries each beside
+# one such binder, printing the time and the UI thread's longest stall (on
+# its own Xvfb display when none is set).
+#
 # The build directory is $BRIMVALE_BUILD_DIR, else <repo>/build.
 set -uo pipefail
 
@@ -175,6 +181,14 @@ if [[ ${1:-} == --placed ]]; then
   exit
 fi
 
+if [[ ${1:-} == --binders ]]; then
+  if [[ -z ${DISPLAY:-} ]]; then
+    brimvale_start_xvfb || exit 1
+  fi
+  run_bench --binder-tree | grep -E '^binder tree'
+  exit
+fi
+
 if [[ ${1:-} == --markups ]]; then
   markup_figures "${2:-1000}"
   exit
@@ -187,7 +201,7 @@ fi
 
 if [[ $# -ne 1 && $# -ne 4 ]]; then
   echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES] | $0 --markups [PAGES] |" \
-    "$0 --stamps | $0 --shelf [PAGES] | $0 --placed [PAGES]" >&2
+    "$0 --stamps | $0 --shelf [PAGES] | $0 --placed [PAGES] | $0 --binders" >&2
   exit 2
 fi
 file=$(realpath -- "$1") || exit 2

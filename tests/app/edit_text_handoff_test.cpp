@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_process.h"
+#include "app/commands.h"
 #include "document/page_text.h"
 #include "fpdf_text.h"
 #include "fpdfview.h"
@@ -74,6 +75,10 @@ TEST(EditTextHandOff, ASecondLaunchWaitsForTheEditTextDialog) {
   HWND frame = app.WaitForFrame();
   ASSERT_TRUE(frame);
   ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - edited.pdf"; }));
+  // The binders panel shows by default; its text is not the page's.
+  HWND binders = GetDlgItem(frame, IDC_BINDER_TREE);
+  if (binders && IsWindowVisible(binders))
+    SendMessageW(frame, WM_COMMAND, IDM_VIEW_BINDERS_PANEL, 0);
   POINT point = {};
   ASSERT_TRUE(WaitFor([&] { return FindTextPoint(frame, &point); })) << "no text on the page";
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "app/commands.h"
 #include "app/startup.h"
@@ -70,11 +71,14 @@ TEST_F(MainWindowTest, OpensADocumentAndFollowsZoomAndModeCommands) {
   ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - square.pdf"; }))
       << "title: " << testing::PrintToString(WindowTitle(frame));
 
-  // The bookmarks panel shows by default; the measurements below are of
-  // the panes alone.
-  HWND tree = FindWindowExW(frame, nullptr, L"SysTreeView32", nullptr);
-  if (tree && IsWindowVisible(tree)) SendMessageW(frame, WM_COMMAND, IDM_VIEW_BOOKMARKS_PANEL, 0);
-  ASSERT_FALSE(tree && IsWindowVisible(tree));
+  // The bookmarks and binders panels show by default; the measurements
+  // below are of the panes alone.
+  for (const auto& [id, command] : {std::pair{IDC_BOOKMARKS_TREE, IDM_VIEW_BOOKMARKS_PANEL},
+                                    std::pair{IDC_BINDER_TREE, IDM_VIEW_BINDERS_PANEL}}) {
+    HWND tree = GetDlgItem(frame, id);
+    if (tree && IsWindowVisible(tree)) SendMessageW(frame, WM_COMMAND, command, 0);
+    ASSERT_FALSE(tree && IsWindowVisible(tree)) << id;
+  }
   RECT client;
   GetClientRect(frame, &client);
   int paneBottom = client.bottom - StatusBarHeight(frame);

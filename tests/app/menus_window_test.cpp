@@ -288,8 +288,13 @@ TEST_F(MenuCommands, EveryMenuBarEntryShowsItsTableTextAndGroupingIsChecked) {
   const std::vector<MenuEntry> view = EntriesOf(GetSubMenu(bar(), 2));
   ASSERT_GE(view.size(), 4u);
   EXPECT_EQ(view[0].label, L"&Bookmarks Panel\tF2");
-  EXPECT_EQ(view[1].label, L"Anno&tation Panel\tF4");
-  EXPECT_EQ(view[3].label, L"&Group Markups Under Bookmarks");
+  EXPECT_EQ(view[1].label, L"Bin&ders Panel\tF3");
+  EXPECT_EQ(view[2].label, L"Anno&tation Panel\tF4");
+  const auto grouping = std::find_if(view.begin(), view.end(), [](const MenuEntry& entry) {
+    return entry.id == IDM_VIEW_GROUP_MARKUPS;
+  });
+  ASSERT_NE(grouping, view.end());
+  EXPECT_EQ(grouping->label, L"&Group Markups Under Bookmarks");
   const bool grouped = g_settings.markupsUnderBookmarks;
   for (bool expected : {!grouped, grouped}) {
     Command(IDM_VIEW_GROUP_MARKUPS);

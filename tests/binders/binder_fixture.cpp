@@ -51,6 +51,11 @@ void BinderTest::SetUp() {
     paths = dialogPaths;
     return !paths.empty();
   };
+  handler_.saveFileDialog = [this](const FileDialogRequest& request, std::wstring& path) {
+    saveTitles.push_back(request.title);
+    path = savePath;
+    return !path.empty();
+  };
   handler_.messageBox = [this](HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
     asked.push_back({text ? text : L"", caption ? caption : L"", type});
     if (answers.empty()) return IDOK;

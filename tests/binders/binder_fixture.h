@@ -49,6 +49,10 @@ class BinderTest : public ::testing::Test {
   // What the file-open dialog chooses, and the titles it was shown with.
   std::vector<std::wstring> dialogPaths;
   std::vector<std::wstring> dialogTitles;
+  // What the file-save dialog chooses (cancel when empty), and the titles
+  // it was shown with.
+  std::wstring savePath;
+  std::vector<std::wstring> saveTitles;
 
   // Writes a PDF of pageCount blank pages and returns its path.
   std::wstring WritePdf(const std::wstring& name, int pageCount) const;

@@ -26,6 +26,7 @@
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 #include "view/search.h"
+#include "tools/benchmark/bench_binders.h"
 #include "tools/benchmark/bench_markups.h"
 #include "tools/benchmark/bench_stamps.h"
 #include "tools/benchmark/bench_shelf.h"
@@ -53,6 +54,7 @@ struct Options {
   int makePlacedPages = 0;     // --make-placed-pdf: pages of the document with text drops
   int placedPerPage = 0;       // --per-page: text-drop records a page
   bool openPlaced = false;     // --open-placed
+  bool binderTree = false;     // --binder-tree
 };
 
 const wchar_t kUsage[] =
@@ -64,7 +66,8 @@ const wchar_t kUsage[] =
     L"       brimvale-bench IMAGE.jpg --make-stamp-jpeg | --stamps\n"
     L"       brimvale-bench OUT.pdf --shelf PAGES\n"
     L"       brimvale-bench OUT.pdf --make-placed-pdf PAGES [--per-page N]\n"
-    L"       brimvale-bench FILE.pdf --open-placed [--width W --height H]\n";
+    L"       brimvale-bench FILE.pdf --open-placed [--width W --height H]\n"
+    L"       brimvale-bench --binder-tree\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -114,13 +117,15 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->placedPerPage = _wtoi(argv[++i]);
     } else if (arg == L"--open-placed") {
       options->openPlaced = true;
+    } else if (arg == L"--binder-tree") {
+      options->binderTree = true;
     } else if (arg.starts_with(L"--") || !options->file.empty()) {
       return false;
     } else {
       options->file = arg;
     }
   }
-  return !options->file.empty();
+  return !options->file.empty() || options->binderTree;
 }
 
 std::string Utf8(std::wstring_view wide) {
@@ -441,6 +446,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fputws(kUsage, stderr);
     return 2;
   }
+  if (options.binderTree) return RunBinderTreeBench();
   if (options.makeMarkupPages > 0) return MakeMarkupPdf(options.file, options.makeMarkupPages);
   if (options.markupSummary) return RunMarkupSummary(options.file);
   if (options.makeStampJpeg) return MakeStampJpeg(options.file);

@@ -1,0 +1,95 @@
+#include "tools/benchmark/bench_binders.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "binders/binder_records.h"
+#include "binders/binder_tree.h"
+#include "document/app_state.h"
+
+namespace {
+
+double NowMs() {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / frequency;
+}
+
+// A library of Working Documents and binders user binders of entries files
+// each; the members are local paths that do not exist, so each is
+// asked for its attributes as a real missing member would be.
+void MakeLibrary(int binders, int entries) {
+  g_binderLibrary.clear();
+  Binder working;
+  working.name = kWorkingDocumentsName;
+  working.isWorkingDocuments = true;
+  working.bold = true;
+  g_binderLibrary.push_back(std::move(working));
+  for (int b = 0; b < binders; ++b) {
+    Binder binder;
+    binder.name = L"Binder " + std::to_wstring(b);
+    binder.listPath = L"C:\\bench\\binder" + std::to_wstring(b) + L".lst";
+    for (int f = 0; f < entries; ++f)
+      binder.files.push_back(L"C:\\bench\\binder" + std::to_wstring(b) + L"\\document " +
+                             std::to_wstring(f) + L".pdf");
+    g_binderLibrary.push_back(std::move(binder));
+  }
+}
+
+// Fills the tree repeat times; prints the median and the longest fill,
+// which is the longest time the UI thread answers no message.
+void TimeFill(int binders, int entries, int repeat) {
+  MakeLibrary(binders, entries);
+  std::vector<double> times;
+  for (int i = 0; i < repeat; ++i) {
+    const double start = NowMs();
+    FillBinderTree();
+    times.push_back(NowMs() - start);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("binder tree fill, %d binder%s x %d entries: %.1f ms (longest UI stall %.1f ms)\n",
+              binders, binders == 1 ? "" : "s", entries, times[times.size() / 2], times.back());
+}
+
+}  // namespace
+
+int RunBinderTreeBench() {
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_TREEVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = instance;
+  wc.lpszClassName = L"BrimvaleBinderBench";
+  RegisterClassExW(&wc);
+  HWND parent = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 320, 800,
+                                nullptr, nullptr, instance, nullptr);
+  if (!parent) {
+    std::printf("binder tree fill: no window (a display is needed)\n");
+    return 1;
+  }
+  CreateBinderPanel(parent, instance, 423, 420);
+  if (!g_app.binderTree) return 1;
+  MoveWindow(g_app.binderTree, 0, 0, 320, 800, TRUE);
+  ShowWindow(g_app.binderTree, SW_SHOW);
+  TimeFill(1, 1000, 3);
+  TimeFill(50, 1000, 3);
+  DestroyWindow(parent);
+  g_app.binderTree = nullptr;
+  g_app.binderHeader = nullptr;
+  g_binderLibrary.clear();
+  return 0;
+}

@@ -13,6 +13,7 @@
 #include "binders/binder_list.h"
 #include "binders/binder_management.h"
 #include "binders/binder_records.h"
+#include "binders/binder_shelf.h"
 #include "binders/shelf_access.h"
 #include "binders/working_documents.h"
 #include "common/modal_loop.h"
@@ -281,36 +282,6 @@ void ToggleFileBold(HTREEITEM item, const BinderRow& row) {
   WriteBinderFile(record);
 }
 
-// A member's shelved changes thrown away; the shown document is loaded
-// again from its file.
-void DiscardMemberChanges(int binder, int file) {
-  if (!BinderEntryHasShelvedChanges(binder, file)) return;
-  const std::wstring path = BinderAt(binder).files[static_cast<size_t>(file)];
-  if (GetPaneDocument(g_app.activePane) &&
-      PathsEqualIgnoreCase(ActiveDocumentPath(), path.c_str())) {
-    DiscardActiveDocumentChanges();
-    return;
-  }
-  const std::wstring text = L"Discard unsaved changes to '" +
-                            std::wstring(GetFileNamePart(path.c_str())) +
-                            L"'?\n\nThe file reverts to its last saved version.";
-  if (ShowMessageBox(g_app.mainWindow, text.c_str(), L"Discard Changes", MB_OKCANCEL) != IDOK)
-    return;
-  int pane = -1;
-  if (g_app.viewMode == ViewTwoDocuments) {
-    for (int p = 0; p < 2 && pane < 0; ++p)
-      if (g_app.panes[p].document && PathsEqualIgnoreCase(g_app.panes[p].path, path.c_str()))
-        pane = p;
-  }
-  DiscardShelfEntryForPath(path.c_str());
-  if (pane >= 0) {
-    const std::wstring listPath = LookupDocumentBinder(path.c_str());
-    OpenDocumentInPane(path.c_str(), pane, kRegisterNothing, false, nullptr);
-    if (!listPath.empty()) RememberDocumentBinder(path.c_str(), listPath.c_str());
-  }
-  FillBinderTree();
-}
-
 void AddDocumentsTo(int binder) {
   if (g_readOnlyViewer || !IsValidBinderIndex(binder)) return;
   RunAddPdfsToBinderDialog(binder);
@@ -501,7 +472,7 @@ void ShowFileMenu(int x, int y, HTREEITEM item, const BinderRow& row) {
       FillBinderTree();
       break;
     case 5:
-      DiscardMemberChanges(row.binder, row.file);
+      DiscardBinderEntryChanges(row.binder, row.file);
       break;
     case 3:
       ToggleFileBold(item, row);

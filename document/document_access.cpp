@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "annotations/placing.h"
 #include "common/scoped_win32.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
@@ -120,6 +121,9 @@ void LoadPanePage(int pane, int pageIndex) {
   if (page > last) page = last;
   if (page < 1) page = 0;
   state.currentPage = page;
+  // A placed item selected on another page is not one the user sees.
+  if (pane == 0 && g_app.selectedItem.page >= 0 && g_app.selectedItem.page != page)
+    DeselectPlacedItem();
   state.pdfPage = FPDF_LoadPage(document, page);
   if (state.pdfPage) state.textPage = FPDFText_LoadPage(state.pdfPage);
 }

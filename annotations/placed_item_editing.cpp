@@ -199,9 +199,10 @@ bool IsPlacedItemDragActive() {
   return drag.moving || drag.rotating || drag.resizeHandle >= 0;
 }
 
+void ResetPlacedItemDrag() { g_app.itemDrag = PlacedItemDrag(); }
+
 bool OnPlacedItemMouseDown(HWND frame, int x, int y) {
-  // Whatever a lost release left behind, a press starts afresh.
-  g_app.itemDrag = PlacedItemDrag();
+  ResetPlacedItemDrag();
   if (!EditingApplies() || HitTestPaneAtX(x) != 0) return false;
   const int page = g_app.panes[0].currentPage;
   auto found = g_app.placedItems.find(page);

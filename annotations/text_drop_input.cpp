@@ -26,6 +26,10 @@ bool IsTextDropModeActive() {
          g_app.panes[0].pdfPage;
 }
 
+bool IsAddTextOpenInSinglePage() {
+  return g_addTextDialog.window && g_app.viewMode == ViewSinglePage;
+}
+
 bool OnTextDropMouseDown(int x, int y, bool shiftDown) {
   if (shiftDown || !IsTextDropModeActive() || g_pendingTextDropText.empty() || !OnPaneZero(x, y))
     return false;
@@ -40,8 +44,7 @@ bool OnTextDropMouseDown(int x, int y, bool shiftDown) {
 
 void OnTextDropMouseMove(int x, int y) {
   TextDropPreview& preview = g_textDropPreview;
-  const bool mode = !g_readOnlyViewer && g_addTextDialog.window && g_app.viewMode == ViewSinglePage;
-  if (mode && g_app.panes[0].pdfPage && OnPaneZero(x, y)) {
+  if (IsTextDropModeActive() && OnPaneZero(x, y)) {
     const bool moved = preview.position.x != x || preview.position.y != y;
     preview.position = POINT{x, y};
     if (!preview.shown || moved) {

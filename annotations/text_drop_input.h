@@ -12,6 +12,10 @@
 // exists, the view mode is Single Page and pane 0 has a page.
 bool IsTextDropModeActive();
 
+// True while the Add Text window is open in Single Page: a click on a link
+// is then not followed.
+bool IsAddTextOpenInSinglePage();
+
 // WM_LBUTTONDOWN (before every other press handler but the focus): places
 // the pending text at the point when it lies on pane 0 and Shift is not
 // held. True when handled (also when the point could not be converted).

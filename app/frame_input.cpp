@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "annotations/markups.h"
+#include "annotations/placed_item_editing.h"
 #include "annotations/tool_windows.h"
 #include "app/main_frame.h"
 #include "binders/working_documents.h"
@@ -125,6 +126,9 @@ bool OnFrameKeyDown(HWND frame, WPARAM key) {
     case VK_OEM_MINUS:
     case VK_SUBTRACT:
       ZoomOutStep(pane);
+      return true;
+    case VK_DELETE:
+      DeleteSelectedPlacedItem();
       return true;
     case VK_F4:
       if (g_app.viewMode != ViewSinglePage || !g_app.stampPanel || g_readOnlyViewer) return false;

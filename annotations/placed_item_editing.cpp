@@ -202,7 +202,6 @@ bool IsPlacedItemDragActive() {
 void ResetPlacedItemDrag() { g_app.itemDrag = PlacedItemDrag(); }
 
 bool OnPlacedItemMouseDown(HWND frame, int x, int y) {
-  ResetPlacedItemDrag();
   if (!EditingApplies() || HitTestPaneAtX(x) != 0) return false;
   const int page = g_app.panes[0].currentPage;
   auto found = g_app.placedItems.find(page);

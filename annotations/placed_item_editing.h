@@ -34,7 +34,8 @@ double ComputeRotateDragAngle(double pointerX, double pointerY, double centreX, 
 // angle radians on a page shown with totalRotation clockwise quarter turns.
 int ChooseResizeCursorIndex(int totalRotation, double angle, int handle);
 
-// Every press starts afresh: ends whatever drag mode a lost release left.
+// Every press of the frame starts afresh, before any press handler: ends
+// whatever drag mode a lost release left.
 void ResetPlacedItemDrag();
 // WM_LBUTTONDOWN, after the text-drop click, the splitters and the empty
 // pane's hint: grabs a handle of the selected item or the body of an item of

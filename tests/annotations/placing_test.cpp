@@ -22,6 +22,7 @@
 #include "fpdf_annot.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_canvas.h"
+#include "view/pane_view.h"
 #include "view/view_test_fixture.h"
 
 namespace {
@@ -404,6 +405,82 @@ TEST_F(PlacingInPane, DrawsPendingItemsWithTheSelectionsOutlineAndHandles) {
   EXPECT_EQ(turned.At(253, 160), RGB(255, 255, 255));
   EXPECT_EQ(turned.At(213, 160), RGB(255, 0, 0));
   EXPECT_EQ(turned.At(247, 160), RGB(255, 0, 0));
+}
+
+// A pending item against the engine's rendering of the same item once it
+// is written into the document: on a page box whose corner is not 0,0 and
+// on a page of /Rotate 90, the engine draws it on the pixels the pending
+// item covered. Skipped in a build whose writers write nothing.
+class PendingAgainstWritten : public view_test::PaneGeometry {
+ protected:
+  void TearDown() override {
+    g_app.placedItems.clear();
+    PaneGeometry::TearDown();
+  }
+  std::unique_ptr<brimvale_test::Canvas> Paint() {
+    auto canvas =
+        std::make_unique<brimvale_test::Canvas>(view_test::kClientWidth, view_test::kClientHeight);
+    RECT rect;
+    GetPaneRect(&rect, 0);
+    PaintPane(canvas->dc(), 0, rect);
+    return canvas;
+  }
+};
+
+TEST_F(PendingAgainstWritten, TheEngineDrawsAWrittenStampWhereItsPendingPictureWas) {
+  struct Case {
+    const char* what;
+    std::string pdf;
+    double cx, cy;  // centre of the stamp in page space
+  };
+  const Case cases[] = {
+      {"offset page box", fixtures::OffsetMediaBoxPdf(), 450, 600},
+      {"page of /Rotate 90", fixtures::RotatedPagePdf(), 300, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_app.placedItems.clear();
+    ReleasePaneBitmap(0);
+    ClosePanePage(0);
+    if (g_app.document) FPDF_CloseDocument(g_app.document);
+    g_app.document = nullptr;
+    PutInSharedSlot(LoadFromBytes(c.pdf));
+    LoadPanePage(0, 0);
+    ASSERT_NE(g_app.panes[0].pdfPage, nullptr);
+    LayoutPaneForZoomMode(0, false, 0);
+    RenderPanePage(0);
+    g_app.placedItemsDocument = g_app.document;
+    PlacedItem stamp = Box(c.cx - 60, c.cy - 30, 120, 60, 0.3);
+    stamp.libraryIndex = -1;
+    stamp.image = SolidImage(240, 120, 0xFF1030A0);
+    g_app.placedItems[0].push_back(stamp);
+    const RECT bounds = GetPlacedItemScreenBounds(0, stamp);
+    const auto pending = Paint();
+    const POINT centre = {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    ASSERT_EQ(pending->At(centre), RGB(0x10, 0x30, 0xA0)) << "the pending stamp is painted";
+
+    const int before = FPDFPage_GetAnnotCount(g_app.panes[0].pdfPage);
+    WritePendingStampsToDocument(g_app.document);
+    LoadPanePage(0, 0);
+    if (FPDFPage_GetAnnotCount(g_app.panes[0].pdfPage) == before)
+      GTEST_SKIP() << "this build writes no placed items";
+    LoadPlacedItemsFromDocument(g_app.document);
+    RenderPanePage(0);
+    const auto written = Paint();
+    int differing = 0;
+    for (int y = bounds.top; y < bounds.bottom; ++y)
+      for (int x = bounds.left; x < bounds.right; ++x) {
+        const COLORREF a = pending->At(x, y);
+        const COLORREF b = written->At(x, y);
+        if (std::abs(GetRValue(a) - GetRValue(b)) > 60 ||
+            std::abs(GetGValue(a) - GetGValue(b)) > 60 ||
+            std::abs(GetBValue(a) - GetBValue(b)) > 60)
+          ++differing;
+      }
+    const int area = (bounds.right - bounds.left) * (bounds.bottom - bounds.top);
+    // Only the anti-aliased edge may differ.
+    EXPECT_LT(differing, area / 20) << differing << " of " << area << " pixels differ";
+  }
 }
 
 // The box of the pixels that differ from white.

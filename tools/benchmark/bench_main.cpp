@@ -28,6 +28,7 @@
 #include "view/search.h"
 #include "tools/benchmark/bench_markups.h"
 #include "tools/benchmark/bench_pdfs.h"
+#include "tools/benchmark/bench_placed_items.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ struct Options {
   bool makeFonts = false;      // --make-fonts-pdf
   int makeMarkupPages = 0;     // --make-markup-pdf: pages of the highlighted document
   bool markupSummary = false;  // --markup-summary
+  int placedItems = 0;         // --placed-items: pending items to paint on page 1
 };
 
 const wchar_t kUsage[] =
@@ -51,7 +53,8 @@ const wchar_t kUsage[] =
     L"[--word WORD] [--regex PATTERN] [--pathological PATTERN]\n"
     L"       brimvale-bench OUT.pdf --make-text-pdf PAGES | --make-fonts-pdf | "
     L"--make-markup-pdf PAGES\n"
-    L"       brimvale-bench FILE.pdf --markup-summary\n";
+    L"       brimvale-bench FILE.pdf --markup-summary\n"
+    L"       brimvale-bench FILE.pdf --placed-items COUNT [--width W --height H]\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -89,6 +92,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       if (!number(&options->makeMarkupPages)) return false;
     } else if (arg == L"--markup-summary") {
       options->markupSummary = true;
+    } else if (arg == L"--placed-items") {
+      if (!number(&options->placedItems)) return false;
     } else if (arg.starts_with(L"--") || !options->file.empty()) {
       return false;
     } else {
@@ -418,6 +423,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (options.makeMarkupPages > 0) return MakeMarkupPdf(options.file, options.makeMarkupPages);
   if (options.markupSummary) return RunMarkupSummary(options.file);
+  if (options.placedItems > 0)
+    return RunPlacedItemsPaint(options.file, options.width, options.height, options.placedItems);
   if (options.makePages > 0 || options.makeFonts) {
     const bool saved = WriteFileReplacing(
         options.file, options.makeFonts ? SystemFontsPdf() : TextPdf(options.makePages));

@@ -116,14 +116,34 @@ Gdiplus::Bitmap* PendingItemPicture(const PlacedItem& item) {
   return nullptr;
 }
 
-void DrawItemPicture(HDC dc, int pane, const PlacedItem& item, Gdiplus::Bitmap* picture) {
+// A GDI+ surface on dc, made when first needed; GDI drawing on dc waits
+// until it is ended.
+class PictureSurface {
+ public:
+  explicit PictureSurface(HDC dc) : dc_(dc) {}
+  Gdiplus::Graphics& get() {
+    if (!graphics_) {
+      graphics_ = std::make_unique<Gdiplus::Graphics>(dc_);
+      graphics_->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+      graphics_->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+      graphics_->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    }
+    return *graphics_;
+  }
+  void End() { graphics_.reset(); }
+
+ private:
+  HDC dc_;
+  std::unique_ptr<Gdiplus::Graphics> graphics_;
+};
+
+void DrawItemPicture(PictureSurface& surface, int pane, const PlacedItem& item,
+                     Gdiplus::Bitmap* picture) {
   const PaneState& state = g_app.panes[pane];
   double cx, cy;
   PagePointToPane(pane, item.x + item.width / 2, item.y + item.height / 2, &cx, &cy);
-  Gdiplus::Graphics graphics(dc);
-  graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-  graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-  graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+  Gdiplus::Graphics& graphics = surface.get();
+  graphics.ResetTransform();
   graphics.TranslateTransform(static_cast<Gdiplus::REAL>(cx), static_cast<Gdiplus::REAL>(cy));
   const Gdiplus::REAL degrees = static_cast<Gdiplus::REAL>(GetTotalPageRotation(pane) * 90) +
                                 static_cast<Gdiplus::REAL>(item.angle * 180.0 / kPi);
@@ -437,6 +457,7 @@ void DrawPlacedItems(HDC dc, int pane, const RECT& paneRect) {
   if (!state.pdfPage || !PlacedItemsBelongTo(GetPaneDocument(pane))) return;
   auto page = g_app.placedItems.find(state.currentPage);
   if (page != g_app.placedItems.end()) {
+    PictureSurface surface(dc);
     for (const PlacedItem& item : page->second) {
       const RECT bounds = GetPlacedItemScreenBounds(pane, item);
       if (bounds.right <= paneRect.left || bounds.bottom <= paneRect.top ||
@@ -445,9 +466,12 @@ void DrawPlacedItems(HDC dc, int pane, const RECT& paneRect) {
       // Stored items are in the page bitmap already.
       if (item.annotIndex < 0) {
         if (Gdiplus::Bitmap* picture = PendingItemPicture(item))
-          DrawItemPicture(dc, pane, item, picture);
+          DrawItemPicture(surface, pane, item, picture);
       }
-      if (item.selected) DrawSelection(dc, pane, item, paneRect);
+      if (item.selected) {
+        surface.End();
+        DrawSelection(dc, pane, item, paneRect);
+      }
     }
   }
   if (pane == 0) DrawStampDragGhost(dc, paneRect);

@@ -238,7 +238,15 @@ void DrawTranslucentText(HDC dc, HFONT font, int x, int y, const std::wstring& t
   const int descent = static_cast<int>(std::floor(sizePt * row.descent * zoom + 0.5));
   SIZE extent = {0, 0};
   if (!GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent)) return;
-  const int width = extent.cx + 4;
+  // Text that runs on beyond the device context's diagonal from its start
+  // cannot show, turned as it may be: a long text at a high zoom makes no
+  // bitmap larger than that.
+  int width = extent.cx + 4;
+  RECT clip;
+  if (GetClipBox(dc, &clip) != ERROR) {
+    const double diagonal = std::hypot(clip.right - clip.left, clip.bottom - clip.top);
+    width = std::min(width, static_cast<int>(std::ceil(diagonal)) + 4);
+  }
   const int height = ascent + descent + 4;
   if (width <= 0 || height <= 0) return;
   BITMAPINFO info = {};

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <objidl.h>
+#include <psapi.h>
 
 #include <gdiplus.h>
 #include <gtest/gtest.h>
@@ -537,6 +538,25 @@ TEST(TextDropPreview, DrawsTheTextFromItsBaselineSolidOrTranslucentAndTurned) {
   brimvale_test::Canvas empty(50, 50);
   DrawTextDropPreview(empty.dc(), 10, 30, L"", 24, 0, 1, 1, 0, 255);
   EXPECT_EQ(empty.CountOtherThan(RGB(255, 255, 255)), 0);
+}
+
+size_t PeakWorkingSet() {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof(counters);
+  return K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))
+             ? counters.PeakWorkingSetSize
+             : 0;
+}
+
+TEST(TextDropPreview, ALongTextAtTheHighestZoomMakesNoHugeBitmap) {
+  // 256 characters of 96 points at zoom 5 run some 60000 pixels: the
+  // translucent bitmap covers only what can show.
+  const size_t before = PeakWorkingSet();
+  ASSERT_GT(before, 0u);
+  brimvale_test::Canvas canvas(300, 300);
+  DrawTextDropPreview(canvas.dc(), 10, 250, std::wstring(256, L'W'), 96, 0, 1, 5.0, 0, 160);
+  EXPECT_GT(canvas.CountOtherThan(RGB(255, 255, 255)), 1000) << "the start of the text shows";
+  EXPECT_LT(PeakWorkingSet() - before, size_t{40} << 20);
 }
 
 TEST(RotateCursor, IsMadeOnceWithItsHotspotInTheMiddle) {

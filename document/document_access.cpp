@@ -120,10 +120,12 @@ void LoadPanePage(int pane, int pageIndex) {
   const int last = GetPanePageCount(pane) - 1;
   if (page > last) page = last;
   if (page < 1) page = 0;
-  state.currentPage = page;
-  // A placed item selected on another page is not one the user sees.
-  if (pane == 0 && g_app.selectedItem.page >= 0 && g_app.selectedItem.page != page)
+  // Turning pane 0 to another page than the selected placed item's ends
+  // the selection: the user no longer sees the item.
+  if (pane == 0 && state.currentPage != page && g_app.selectedItem.page >= 0 &&
+      g_app.selectedItem.page != page)
     DeselectPlacedItem();
+  state.currentPage = page;
   state.pdfPage = FPDF_LoadPage(document, page);
   if (state.pdfPage) state.textPage = FPDFText_LoadPage(state.pdfPage);
 }

@@ -59,6 +59,10 @@ void OnTextDropMouseMove(int x, int y) {
   }
 }
 
+void OnTextDropShiftChanged() {
+  if (g_textDropPreview.shown && IsTextDropModeActive()) RepaintFrame(false);
+}
+
 bool TextDropCursorApplies(POINT client, bool shiftDown) {
   if (shiftDown || !IsTextDropModeActive()) return false;
   RECT rect;

@@ -24,6 +24,9 @@ bool OnTextDropMouseDown(int x, int y, bool shiftDown);
 // elsewhere; repaints the frame when that changes what is shown. The
 // message goes on to the drags either way.
 void OnTextDropMouseMove(int x, int y);
+// Shift pressed or released: the preview, hidden while Shift is held, is
+// painted again when it is shown.
+void OnTextDropShiftChanged();
 // WM_SETCURSOR: true when the cross cursor applies at the client point.
 bool TextDropCursorApplies(POINT client, bool shiftDown);
 // WM_RBUTTONUP: turns the preview a quarter clockwise when the point lies

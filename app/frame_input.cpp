@@ -9,6 +9,7 @@
 
 #include "annotations/markups.h"
 #include "annotations/placed_item_editing.h"
+#include "annotations/text_drop_input.h"
 #include "annotations/tool_windows.h"
 #include "app/main_frame.h"
 #include "binders/working_documents.h"
@@ -91,6 +92,7 @@ bool OnFrameKeyDown(HWND frame, WPARAM key) {
   switch (key) {
     case VK_SHIFT:
       RefreshCursor(frame);
+      OnTextDropShiftChanged();
       return true;
     case VK_TAB:
       OnTab(frame);
@@ -204,6 +206,7 @@ bool OnFrameKeyDown(HWND frame, WPARAM key) {
 bool OnFrameKeyUp(HWND frame, WPARAM key) {
   if (key != VK_SHIFT) return false;
   RefreshCursor(frame);
+  OnTextDropShiftChanged();
   return true;
 }
 

@@ -214,6 +214,25 @@ TEST_F(FramePlacedItems, ThePreviewAndTheCrossFollowThePointerOverThePage) {
   EXPECT_NE(ChooseFrameCursor(over, false), IDC_CROSS);
 }
 
+TEST_F(FramePlacedItems, ShiftRepaintsAShownPreview) {
+  OpenBound();
+  OpenAddText(L"Shift");
+  Hover(ClientOf(200, 500));
+  ASSERT_TRUE(g_textDropPreview.shown);
+  for (const bool down : {true, false}) {
+    SCOPED_TRACE(down ? "Shift down" : "Shift up");
+    ValidateRect(frame(), nullptr);
+    if (down) {
+      HeldKeys shift({VK_SHIFT});
+      SendMessageW(frame(), WM_KEYDOWN, VK_SHIFT, 1);
+    } else {
+      SendMessageW(frame(), WM_KEYUP, VK_SHIFT, 0xC0000001);
+    }
+    RECT update = {};
+    EXPECT_TRUE(GetUpdateRect(frame(), &update, FALSE)) << "the preview is painted anew";
+  }
+}
+
 TEST_F(FramePlacedItems, LinksAreNotFollowedWhileAddTextIsOpen) {
   OpenBound(fixtures::LinksPdf());
   const fixtures::PdfBox& box = fixtures::kGoToLinkBox;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "annotations/placed_item_editing.h"
+#include "annotations/text_drop_input.h"
 #include "app/main_frame.h"
 #include "document/app_state.h"
 #include "settings/settings.h"
@@ -172,16 +174,22 @@ void OnFrameCaptureChanged(HWND frame, HWND newCapture) {
   if (refit) RefitPanes();
 }
 
-LPCWSTR ChooseFrameCursor(POINT client, bool shiftDown) {
+LPCWSTR ChooseFrameCursorBeforeItems(POINT client, bool shiftDown) {
   if (HitTestLeftPanelSplitter(client.x, client.y)) return IDC_SIZENS;
   if (HitTestLeftPanelEdge(client.x) || (IsPaneDividerDraggable() && HitTestPaneDivider(client.x)))
     return IDC_SIZEWE;
+  if (TextDropCursorApplies(client, shiftDown)) return IDC_CROSS;
   const int pane = HitTestPaneAtX(client.x);
   if (pane < 0) return nullptr;
   const RECT& hint = g_app.emptyPaneOpenRects[pane];
   if (hint.left < hint.right && PtInRect(&hint, client)) return IDC_HAND;
+  return nullptr;
+}
+
+LPCWSTR ChooseFrameCursor(POINT client, bool shiftDown) {
+  if (const LPCWSTR cursor = ChooseFrameCursorBeforeItems(client, shiftDown)) return cursor;
   // The pan cursor.
-  if (shiftDown || AnyPanRunning()) return IDC_HAND;
+  if (HitTestPaneAtX(client.x) >= 0 && (shiftDown || AnyPanRunning())) return IDC_HAND;
   return nullptr;
 }
 
@@ -190,8 +198,16 @@ bool OnFrameSetCursor(HWND frame, WPARAM wParam, LPARAM lParam) {
   if (LOWORD(lParam) != HTCLIENT || reinterpret_cast<HWND>(wParam) != frame) return false;
   POINT point;
   if (!GetCursorPos(&point) || !ScreenToClient(frame, &point)) return false;
-  const LPCWSTR cursor = ChooseFrameCursor(point, GetKeyState(VK_SHIFT) < 0);
+  const bool shiftDown = GetKeyState(VK_SHIFT) < 0;
+  HCURSOR cursor = nullptr;
+  if (const LPCWSTR shape = ChooseFrameCursorBeforeItems(point, shiftDown))
+    cursor = LoadCursorW(nullptr, shape);
+  if (!cursor) cursor = ChoosePlacedItemCursor(point);
+  if (!cursor) {
+    const LPCWSTR shape = ChooseFrameCursor(point, shiftDown);
+    if (shape) cursor = LoadCursorW(nullptr, shape);
+  }
   if (!cursor) return false;
-  SetCursor(LoadCursorW(nullptr, cursor));
+  SetCursor(cursor);
   return true;
 }

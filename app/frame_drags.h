@@ -62,13 +62,18 @@ void OnFrameCaptureChanged(HWND frame, HWND newCapture);
 // True while one of the three drags runs.
 bool IsFrameDragActive();
 
-// The system cursor (an IDC_* resource) that this module shows at client
-// point for the Shift state given, or null when none of its rules applies
-// (the caller goes on with the later rules or the default handling).
+// The system cursor (an IDC_* resource) of the rules that come before the
+// selected placed item's: the seams, the text-drop placement cross and the
+// empty pane's hint; null when none applies.
+LPCWSTR ChooseFrameCursorBeforeItems(POINT client, bool shiftDown);
+// ChooseFrameCursorBeforeItems, else the pan cursor over a pane while Shift
+// is held or a pan runs; null when none of these rules applies (the caller
+// goes on with the later rules or the default handling).
 LPCWSTR ChooseFrameCursor(POINT client, bool shiftDown);
 // WM_SETCURSOR: for the frame's own client area (wParam the frame, hit test
-// HTCLIENT) sets the cursor of ChooseFrameCursor at the current cursor
-// position. True when a cursor was set (the frame returns 1); false for
+// HTCLIENT) sets, at the current cursor position, the cursor of
+// ChooseFrameCursorBeforeItems, else the selected placed item's, else the
+// pan cursor. True when a cursor was set (the frame returns 1); false for
 // default handling.
 bool OnFrameSetCursor(HWND frame, WPARAM wParam, LPARAM lParam);
 

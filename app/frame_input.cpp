@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "annotations/markups.h"
+#include "annotations/placed_item_editing.h"
+#include "annotations/text_drop_input.h"
 #include "annotations/tool_windows.h"
 #include "app/main_frame.h"
 #include "binders/working_documents.h"
@@ -90,6 +92,7 @@ bool OnFrameKeyDown(HWND frame, WPARAM key) {
   switch (key) {
     case VK_SHIFT:
       RefreshCursor(frame);
+      OnTextDropShiftChanged();
       return true;
     case VK_TAB:
       OnTab(frame);
@@ -125,6 +128,9 @@ bool OnFrameKeyDown(HWND frame, WPARAM key) {
     case VK_OEM_MINUS:
     case VK_SUBTRACT:
       ZoomOutStep(pane);
+      return true;
+    case VK_DELETE:
+      DeleteSelectedPlacedItem();
       return true;
     case VK_F4:
       if (g_app.viewMode != ViewSinglePage || !g_app.stampPanel || g_readOnlyViewer) return false;
@@ -200,6 +206,7 @@ bool OnFrameKeyDown(HWND frame, WPARAM key) {
 bool OnFrameKeyUp(HWND frame, WPARAM key) {
   if (key != VK_SHIFT) return false;
   RefreshCursor(frame);
+  OnTextDropShiftChanged();
   return true;
 }
 

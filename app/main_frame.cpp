@@ -25,6 +25,8 @@
 #include "annotations/note_tooltip.h"
 #include "annotations/stamp_library.h"
 #include "annotations/stamp_panel.h"
+#include "annotations/placed_item_editing.h"
+#include "annotations/text_drop_input.h"
 #include "annotations/tool_windows.h"
 #include "binders/binder_entry.h"
 #include "binders/binder_list.h"
@@ -408,10 +410,13 @@ void UpdateNoteTooltipOnMouseMove(HWND frame, int x, int y) {
 
 void OnLeftButtonDown(HWND frame, WPARAM keys, int x, int y) {
   g_pressFollowedLink = false;
+  ResetPlacedItemDrag();
   if (GetFocus() != frame) SetFocus(frame);
+  if (OnTextDropMouseDown(x, y, (keys & MK_SHIFT) != 0)) return;
   if (BeginFrameDrag(frame, x, y)) return;
   POINT point = {x, y};
   if (OpenFromEmptyPaneHint(point)) return;
+  if (OnPlacedItemMouseDown(frame, x, y)) return;
   int pane = HitTestPaneAtX(x);
   if (pane < 0) return;
   bool changed = pane != g_app.activePane;
@@ -423,7 +428,8 @@ void OnLeftButtonDown(HWND frame, WPARAM keys, int x, int y) {
     return;
   }
   if (changed) RepaintFrame(false);
-  if (OnLinkMouseDown(pane, x, y)) {
+  // While text drops are placed, a click on a link is page area.
+  if (!IsAddTextOpenInSinglePage() && OnLinkMouseDown(pane, x, y)) {
     g_pressFollowedLink = true;
     return;
   }
@@ -437,16 +443,19 @@ void OnLeftButtonDoubleClick(WPARAM keys, int x, int y) {
   OnSelectionDoubleClick(x, y);
 }
 
-// A frame drag (panel edge, divider) first, then a pan drag, then the text
-// selection.
+// The text-drop preview follows the pointer; then a placed item's drag, a
+// frame drag (panel edge, divider), a pan drag, the text selection.
 void OnMouseMove(HWND frame, int x, int y) {
   UpdateNoteTooltipOnMouseMove(frame, x, y);
+  OnTextDropMouseMove(x, y);
+  if (OnPlacedItemMouseMove(x, y)) return;
   if (MoveFrameDrag(frame, x, y)) return;
   if (OnPanDragMouseMove(x, y)) return;
   OnSelectionMouseMove(x, y);
 }
 
 void OnLButtonUp() {
+  if (OnPlacedItemMouseUp()) return;
   if (EndFrameDrag()) return;
   if (EndPanDrags()) ReleaseCapture();
   OnSelectionMouseUp();
@@ -454,6 +463,7 @@ void OnLButtonUp() {
 
 // A drag ends whenever the capture goes, not only on button-up.
 void OnCaptureChanged(HWND frame, HWND newCapture) {
+  OnPlacedItemCaptureChanged(frame, newCapture);
   OnFrameCaptureChanged(frame, newCapture);
   EndPanDrags();
   OnSelectionCaptureLost(frame, newCapture);
@@ -771,6 +781,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       OnLButtonUp();
       return 0;
     case WM_RBUTTONUP:
+      if (OnTextDropRightButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam),
+                                  (wParam & MK_SHIFT) != 0))
+        return 0;
       ShowPageContextMenu(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_LBUTTONDBLCLK:

@@ -69,6 +69,7 @@ void ConstructAppState(AppState& state) {
   state.modified = false;
   state.pageRotations = PageRotationMap();
   state.selectedItem = SelectedItem();
+  state.itemDrag = PlacedItemDrag();
   state.statusBar = nullptr;
   state.zoomSlider = nullptr;
   state.mainWindow = nullptr;

@@ -121,6 +121,20 @@ struct SelectedItem {
   int32_t index = -1;
 };
 
+// Mouse edit of the selected placed item; at most one mode runs.
+struct PlacedItemDrag {
+  bool moving = false;
+  int32_t resizeHandle = -1;  // 1..7 while that handle is dragged, else -1
+  bool rotating = false;
+  double startPointerAngle = 0;  // radians, about the item's screen-bounds centre
+  POINT startMouse = {0, 0};     // client point of the press
+  double startX = 0;             // the item's box when the drag began
+  double startY = 0;
+  double startWidth = 0;
+  double startHeight = 0;
+  double startAngle = 0;
+};
+
 // The text selection of one pane.
 struct TextSelection {
   bool active = false;
@@ -176,6 +190,7 @@ struct AppState {
   bool modified = false;                        // shared slot
   PageRotationMap pageRotations;                // shared slot
   SelectedItem selectedItem;
+  PlacedItemDrag itemDrag;
   HWND statusBar = nullptr;
   HWND zoomSlider = nullptr;
   HWND mainWindow = nullptr;  // the frame, owner of every message box

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "annotations/placed_items.h"
+#include "annotations/placing.h"
 #include "common/scoped_win32.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
@@ -130,6 +131,11 @@ void LoadPanePage(int pane, int pageIndex) {
   const int last = GetPanePageCount(pane) - 1;
   if (page > last) page = last;
   if (page < 1) page = 0;
+  // Turning pane 0 to another page than the selected placed item's ends
+  // the selection: the user no longer sees the item.
+  if (pane == 0 && state.currentPage != page && g_app.selectedItem.page >= 0 &&
+      g_app.selectedItem.page != page)
+    DeselectPlacedItem();
   state.currentPage = page;
   state.pdfPage = FPDF_LoadPage(document, page);
   if (state.pdfPage) state.textPage = FPDFText_LoadPage(state.pdfPage);

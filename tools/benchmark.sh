@@ -52,6 +52,13 @@
 # one such binder, printing the time and the UI thread's longest stall (on
 # its own Xvfb display when none is set).
 #
+# benchmark.sh --placed-items [FILE.pdf [COUNT]]
+#
+# Paints page 1 of FILE (default samples/sample.pdf) fitted into 1000 x 1300
+# with COUNT pending placed items (default 50, half stamps, half text drops)
+# through the program's own pane painting, beside the same paint without
+# them and the engine's render of that page.
+#
 # The build directory is $BRIMVALE_BUILD_DIR, else <repo>/build.
 set -uo pipefail
 
@@ -189,6 +196,20 @@ if [[ ${1:-} == --binders ]]; then
   exit
 fi
 
+# Painting a page with pending placed items beside the engine's render.
+placed_item_figures() {
+  local file
+  file=$(realpath -- "$1") || return 1
+  [[ -n ${DISPLAY:-} ]] || brimvale_start_xvfb || true
+  run_bench "$(windows_path "$file")" --placed-items "$2" --width 1000 --height 1300 |
+    grep -E '^placed items'
+}
+
+if [[ ${1:-} == --placed-items ]]; then
+  placed_item_figures "${2:-$repo/samples/sample.pdf}" "${3:-50}"
+  exit
+fi
+
 if [[ ${1:-} == --markups ]]; then
   markup_figures "${2:-1000}"
   exit
@@ -201,7 +222,8 @@ fi
 
 if [[ $# -ne 1 && $# -ne 4 ]]; then
   echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES] | $0 --markups [PAGES] |" \
-    "$0 --stamps | $0 --shelf [PAGES] | $0 --placed [PAGES] | $0 --binders" >&2
+    "$0 --stamps | $0 --shelf [PAGES] | $0 --placed [PAGES] | $0 --binders |" \
+    "$0 --placed-items [FILE.pdf [COUNT]]" >&2
   exit 2
 fi
 file=$(realpath -- "$1") || exit 2
@@ -280,6 +302,8 @@ echo
 markup_figures 1000
 echo
 stamp_figures
+echo
+placed_item_figures "$file" 50
 
 # Start-up of the program itself beside a minimal window program, and a
 # zoom step in the window; one whole mutool run of page 1 for scale.

@@ -7,6 +7,8 @@
 #include <cwchar>
 #include <utility>
 
+#include "annotations/placing.h"
+#include "annotations/tool_windows.h"
 #include "common/frame_refresh.h"
 #include "common/scoped_engine.h"
 #include "common/scoped_win32.h"
@@ -85,6 +87,10 @@ constexpr COLORREF kActiveFrameColor = RGB(80, 140, 220);
 constexpr int kActiveInset = 4;
 constexpr int kActiveTextPad = 8;
 constexpr UINT kHintFormat = DT_SINGLELINE | DT_NOPREFIX;
+constexpr COLORREF kCrosshairColor = RGB(40, 40, 40);
+constexpr int kCrosshairArm = 6;
+constexpr int kTextDropPreviewAlpha = 160;
+constexpr double kHalfPi = 1.57079632679489661923;
 
 constexpr wchar_t kSecondDocumentHint[] = L"Open a PDF here, or drag a file in";
 constexpr wchar_t kEmptyPaneHint[] =
@@ -153,6 +159,26 @@ void DrawPageBitmap(HDC dc, const PaneState& state) {
   if (!source.get()) return;
   ScopedSelect selectBitmap(source.get(), state.bitmap);
   BitBlt(dc, x, y, state.bitmapWidth, state.bitmapHeight, source.get(), 0, 0, SRCCOPY);
+}
+
+// The next text drop, translucent under the pointer, and a small cross on
+// the point where its baseline will start.
+void DrawPendingTextDrop(HDC dc, int pane, const RECT& rect) {
+  const PaneState& state = g_app.panes[pane];
+  if (pane != 0 || !state.pdfPage || !g_addTextDialog.window || !g_textDropPreview.shown ||
+      GetKeyState(VK_SHIFT) < 0 || g_pendingTextDropText.empty())
+    return;
+  const int x = g_textDropPreview.position.x - rect.left;
+  const int y = g_textDropPreview.position.y - rect.top;
+  DrawTextDropPreview(dc, x, y, g_pendingTextDropText, g_settings.textSizePt,
+                      g_settings.textFontIndex, g_settings.textColorIndex, state.zoom,
+                      g_textDropPreview.extraQuarterTurns * kHalfPi, kTextDropPreviewAlpha);
+  ScopedGdiObject pen(CreatePen(PS_SOLID, 1, kCrosshairColor));
+  ScopedSelect selectPen(dc, pen.get());
+  MoveToEx(dc, x - kCrosshairArm, y, nullptr);
+  LineTo(dc, x + kCrosshairArm, y);
+  MoveToEx(dc, x, y - kCrosshairArm, nullptr);
+  LineTo(dc, x, y + kCrosshairArm);
 }
 
 void DrawActiveFrame(HDC dc, int width, int height) {
@@ -310,6 +336,10 @@ void PaintPane(HDC dc, int pane, const RECT& rect) {
     OffsetRect(&openRect, rect.left, rect.top);
   }
 
+  if (g_app.viewMode == ViewSinglePage) {
+    DrawPlacedItems(out, pane, rect);
+    DrawPendingTextDrop(out, pane, rect);
+  }
   DrawSearchHits(out, pane, rect);
   DrawTextSelection(out, pane, rect);
 

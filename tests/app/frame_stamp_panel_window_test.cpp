@@ -175,7 +175,7 @@ TEST_F(FrameStampDrag, DraggingATileOverThePageArmsTheGhost) {
 }
 
 // Needs placing (PlaceStampAtPoint) and the writers of placed items.
-TEST_F(FrameStampDrag, DISABLED_ADroppedStampIsPlacedAtItsThumbnailSizeAndSaved) {
+TEST_F(FrameStampDrag, ADroppedStampIsPlacedAtItsThumbnailSizeAndSaved) {
   DragSealOverThePage();
   SendToPanel(WM_LBUTTONUP, InPanel(onPage_), 0);
   ASSERT_EQ(g_app.placedItems[0].size(), 1u);

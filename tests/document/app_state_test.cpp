@@ -106,6 +106,11 @@ void ExpectDefaultState(const AppState& s) {
   EXPECT_GE(s.pageRotations.bucket_count(), 8u);
   EXPECT_EQ(s.selectedItem.page, -1);
   EXPECT_EQ(s.selectedItem.index, -1);
+  EXPECT_FALSE(s.itemDrag.moving);
+  EXPECT_EQ(s.itemDrag.resizeHandle, -1);
+  EXPECT_FALSE(s.itemDrag.rotating);
+  EXPECT_EQ(s.itemDrag.startMouse.x, 0);
+  EXPECT_EQ(s.itemDrag.startWidth, 0);
   EXPECT_EQ(s.statusBar, nullptr);
   EXPECT_EQ(s.zoomSlider, nullptr);
   EXPECT_EQ(s.mainWindow, nullptr);
@@ -183,6 +188,10 @@ TEST(AppStateDefaults, ConstructAppStateResetsEveryField) {
   s->modified = true;
   s->pageRotations[0] = 2;
   s->selectedItem = SelectedItem{1, 2};
+  s->itemDrag.moving = true;
+  s->itemDrag.resizeHandle = 4;
+  s->itemDrag.startMouse = POINT{3, 4};
+  s->itemDrag.startWidth = 9;
   s->findBarVisible = true;
   s->regexMode = s->regexError = s->hitsTruncated = s->wholeDocumentSearched = true;
   s->matchCase = s->wholeWord = true;

@@ -32,6 +32,7 @@
 #include "tools/benchmark/bench_shelf.h"
 #include "tools/benchmark/bench_pdfs.h"
 #include "tools/benchmark/bench_placed_items.h"
+#include "tools/benchmark/bench_placed_paint.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ struct Options {
   int placedPerPage = 0;       // --per-page: text-drop records a page
   bool openPlaced = false;     // --open-placed
   bool binderTree = false;     // --binder-tree
+  int placedItems = 0;         // --placed-items: pending items to paint on page 1
 };
 
 const wchar_t kUsage[] =
@@ -67,7 +69,8 @@ const wchar_t kUsage[] =
     L"       brimvale-bench OUT.pdf --shelf PAGES\n"
     L"       brimvale-bench OUT.pdf --make-placed-pdf PAGES [--per-page N]\n"
     L"       brimvale-bench FILE.pdf --open-placed [--width W --height H]\n"
-    L"       brimvale-bench --binder-tree\n";
+    L"       brimvale-bench --binder-tree\n"
+    L"       brimvale-bench FILE.pdf --placed-items COUNT [--width W --height H]\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -119,6 +122,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->openPlaced = true;
     } else if (arg == L"--binder-tree") {
       options->binderTree = true;
+    } else if (arg == L"--placed-items") {
+      if (!number(&options->placedItems)) return false;
     } else if (arg.starts_with(L"--") || !options->file.empty()) {
       return false;
     } else {
@@ -456,6 +461,8 @@ int wmain(int argc, wchar_t** argv) {
     return MakePlacedItemsPdf(options.file, options.makePlacedPages, options.placedPerPage);
   if (options.openPlaced)
     return RunOpenWithPlacedItems(options.file, options.width, options.height);
+  if (options.placedItems > 0)
+    return RunPlacedItemsPaint(options.file, options.width, options.height, options.placedItems);
   if (options.makePages > 0 || options.makeFonts) {
     const bool saved = WriteFileReplacing(
         options.file, options.makeFonts ? SystemFontsPdf() : TextPdf(options.makePages));

@@ -16,6 +16,7 @@
 #include "document/document_access.h"
 #include "document/file_probe.h"
 #include "document/open_document.h"
+#include "document/shelf.h"
 #include "settings/settings.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
@@ -49,48 +50,6 @@ void ShowNoAnswer() {
                 L"again.\n\nOtherwise, check that you're connected to the network (VPN / Wi-Fi).",
                 seconds, seconds == 1 ? L"" : L"s");
   ShowMessageBox(g_app.mainWindow, text, L"Network Location Unavailable", MB_OK);
-}
-
-// 64-bit size and last-write time of a file; false when they cannot be read.
-bool ReadFileStamp(const wchar_t* path, uint64_t* size, uint64_t* time) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
-  *size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  *time = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-          data.ftLastWriteTime.dwLowDateTime;
-  return true;
-}
-
-enum class ShelfChoice { kDisk, kCopy, kCancel };
-
-// Step 6: the shelf's copy, the disk's file, or nothing.
-ShelfChoice ChooseShelvedCopy(const std::wstring& path, std::wstring* copyPath) {
-  ShelvedCopy copy;
-  if (!FindShelvedCopy(path.c_str(), &copy)) return ShelfChoice::kDisk;
-  if (!copy.copyPath.empty() &&
-      GetFileAttributesW(copy.copyPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    uint64_t size = 0, time = 0;
-    const bool conflict = ReadFileStamp(path.c_str(), &size, &time) &&
-                          ((copy.fileSize != 0 && copy.fileSize != size) ||
-                           (copy.lastWriteTime != 0 && copy.lastWriteTime != time));
-    int answer = IDYES;
-    if (conflict) {
-      answer = ShowMessageBox(
-          g_app.mainWindow,
-          L"This file has unsaved changes from a previous session, but the file on disk has been "
-          L"modified since then.\n\n  Yes      Keep your unsaved changes (discards the on-disk "
-          L"update)\n  No       Use the on-disk version (discards your unsaved changes)\n  "
-          L"Cancel  Don't open anything",
-          L"Conflicting Versions", MB_YESNOCANCEL | MB_ICONWARNING);
-    }
-    if (answer == IDYES) {
-      *copyPath = copy.copyPath;
-      return ShelfChoice::kCopy;
-    }
-    if (answer != IDNO) return ShelfChoice::kCancel;
-  }
-  DiscardShelvedCopy(path.c_str());
-  return ShelfChoice::kDisk;
 }
 
 }  // namespace
@@ -129,10 +88,10 @@ void OpenBinderEntry(uint32_t itemData, bool promptSave, bool skipIfInOtherPane)
   }
   const RegisterMode registerMode = isWorking ? kRegisterWorkingDocuments : kRegisterNothing;
   std::wstring copyPath;
-  const ShelfChoice choice = ChooseShelvedCopy(path, &copyPath);
-  if (choice == ShelfChoice::kCancel) return;
+  const ShelvedVersion choice = ChooseShelvedVersion(path.c_str(), &copyPath);
+  if (choice == ShelvedVersion::kCancel) return;
   const bool opened =
-      choice == ShelfChoice::kCopy
+      choice == ShelvedVersion::kCopy
           ? OpenDocumentInPane(copyPath.c_str(), active, registerMode, promptSave, path.c_str())
           : OpenDocumentInPane(path.c_str(), active, registerMode, promptSave, nullptr);
   if (opened) {

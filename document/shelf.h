@@ -82,11 +82,10 @@ bool SaveShelvedChangesOfPath(const wchar_t* path);
 // index go (copies open documents still read go once they close).
 void DiscardAllShelvedCopies();
 
-// The answer for an open of path by a road other than a binder's, when
-// path has shelved changes.
+// What an open of path loads when path has shelved changes.
 enum class ShelvedVersion { kDisk, kCopy, kCancel };
-// Chooses between path's shelf copy and its file as the binder road does:
-// the copy without a question unless the file changed since it was
+// Chooses between path's shelf copy and its file, on every open road: the
+// copy without a question unless the file changed since it was
 // shelved ("Conflicting Versions"); a missing copy or the disk's version
 // drops the entry. kCopy fills copyPath.
 ShelvedVersion ChooseShelvedVersion(const wchar_t* path, std::wstring* copyPath);

@@ -84,6 +84,23 @@ void AppProcess::Close() {
   frame_ = nullptr;
 }
 
+void AppProcess::CloseSavingChecked() {
+  if (!info_.hProcess) return;
+  if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
+  HWND list = nullptr;
+  WaitFor([&] {
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0) return true;
+    list = FindProcessWindow(info_.dwProcessId, L"BrimvaleExitSave");
+    return list != nullptr;
+  });
+  if (list) {
+    PostMessageW(list, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(list, IDOK)));
+  }
+  frame_ = nullptr;
+  Close();
+}
+
 uint32_t Capture::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFF;
   return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF;

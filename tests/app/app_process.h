@@ -33,6 +33,9 @@ class AppProcess {
   int WaitForExit(int timeoutMs = 20000);
   // Closes the frame and waits; kills the process when it does not end.
   void Close();
+  // Closes the frame and answers its save list, when one opens, with Save
+  // Checked (every row starts ticked); then as Close.
+  void CloseSavingChecked();
   HANDLE process() const { return info_.hProcess; }
   DWORD id() const { return info_.dwProcessId; }
 

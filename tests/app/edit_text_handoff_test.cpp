@@ -108,7 +108,7 @@ TEST(EditTextHandOff, ASecondLaunchWaitsForTheEditTextDialog) {
   // Document, goes to the shelf, and the exit's save list saves it.
   EXPECT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - other.pdf"; }))
       << testing::PrintToString(WindowTitle(frame));
-  app.Close();
+  app.CloseSavingChecked();
   const std::wstring editedText = SavedText(edited);
   EXPECT_EQ(editedText.find(L"Edited"), 0u) << testing::PrintToString(editedText);
   EXPECT_NE(editedText.find(L"Unchanged"), std::wstring::npos);

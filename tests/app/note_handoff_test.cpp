@@ -87,7 +87,7 @@ TEST(NoteHandOff, ASecondLaunchWaitsForTheNoteDialog) {
   // Document, goes to the shelf, and the exit's save list saves it.
   EXPECT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - other.pdf"; }))
       << testing::PrintToString(WindowTitle(frame));
-  app.Close();
+  app.CloseSavingChecked();
   EXPECT_EQ(ReadNote(noted), L"Written during a hand-off");
   EXPECT_EQ(ReadNote(other), L"");
 }

@@ -83,7 +83,7 @@ TEST(ShelfAcrossAKill, ShelvedEditsComeBackAndANormalExitSavesThem) {
   ASSERT_TRUE(frame);
   ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - edited.pdf"; }));
   // Closing offers the shelved file, ticked, and saves it.
-  again.Close();
+  again.CloseSavingChecked();
   EXPECT_EQ(FirstPageRotation(edited), 1);
   EXPECT_TRUE(FilesIn(shelf).empty());
 }

@@ -60,7 +60,8 @@ function pdfString(text) {
 const sections = [
   ["Brimvale User Guide", [
     "Brimvale shows PDF documents in one view or in two panes side by side. This guide " +
-      "describes how to open documents, move through them, search them and save your changes.",
+      "describes how to open documents, move through them, search them, mark them up and save " +
+      "your changes.",
     "A second start of the program hands its document to the window that is already open. " +
       "Open in Separate Viewer (File menu) shows a document in a read-only window of its own.",
   ]],
@@ -95,6 +96,32 @@ const sections = [
     "Save (Ctrl+S) writes the document in place through a temporary file, so the original is " +
       "never left half written. Save As (Ctrl+Shift+S) writes a copy under a new name, and " +
       "Discard Changes reloads the document from disk.",
+  ]],
+  ["Markups, notes, stamps and text", [
+    "Select text and choose Mark Up (Ctrl+M) to highlight or strike it through; right-click a " +
+      "markup to add a note or remove it. Edit > Create Markup Summary writes a PDF that lists " +
+      "every markup and note of the document.",
+    "In Single Page mode the Annotation panel (F4) holds your stamps: Add Stamp imports " +
+      "images, a Date stamp shows today's date, and dragging a stamp onto the page places it. " +
+      "With the Add Text window open, a click on the page drops the text there; a right-click " +
+      "turns it by a quarter.",
+    "Click a stamp or text drop to select it, drag it to move it, drag its handles to resize " +
+      "or turn it, and press Delete to remove it. Saving writes them into the PDF, so other " +
+      "readers show them too; Edit > Flatten Annotations merges them into the page for good.",
+  ]],
+  ["Binders and unsaved changes", [
+    "The Binder Library (F3) lists Working Documents, the files you opened recently, and your " +
+      "own binders: lists of documents kept together. Right-click a binder or a file for its " +
+      "commands; drag rows to reorder them.",
+    "When you leave a document from a binder without saving, its changes are kept on the " +
+      "shelf, marked with a red dot, and come back when you open it again, even after a crash. " +
+      "On exit Brimvale lists them so you can save the ones you want. File > Save All and " +
+      "Discard All act on all of them at once.",
+  ]],
+  ["Settings", [
+    "Edit > Settings changes how the mouse wheel, zoom, the recent list, stamps and the " +
+      "safety warnings behave. Help > Shortcuts lists every key and mouse action, and Help > " +
+      "PDF Security Info explains the warning shown for files from the Internet.",
   ]],
   ["Updates and help", [
     "Once a day, and whenever you choose Help > Check for Updates, Brimvale asks its update " +

@@ -20,6 +20,7 @@
 #include "document/shelf.h"
 #include "fpdf_edit.h"
 #include "settings/settings.h"
+#include "view/argb_cursor.h"
 #include "view/pane_geometry.h"
 
 namespace {
@@ -500,47 +501,15 @@ void DrawTextDropPreview(HDC dc, int x, int y, const std::wstring& text, int32_t
 
 HCURSOR CreateRotateCursor() {
   if (g_rotateCursor) return g_rotateCursor;
-  BITMAPV5HEADER header = {};
-  header.bV5Size = sizeof(header);
-  header.bV5Width = kCursorSize;
-  header.bV5Height = -kCursorSize;  // top-down rows
-  header.bV5Planes = 1;
-  header.bV5BitCount = 32;
-  header.bV5Compression = BI_BITFIELDS;
-  header.bV5RedMask = 0x00FF0000;
-  header.bV5GreenMask = 0x0000FF00;
-  header.bV5BlueMask = 0x000000FF;
-  header.bV5AlphaMask = 0xFF000000;
-  void* bits = nullptr;
-  ScopedGdiObject color(CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&header),
-                                         DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!color || !bits) return nullptr;
-  std::fill(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + kCursorSize * kCursorSize,
-            0u);
-  {
-    Gdiplus::Bitmap canvas(kCursorSize, kCursorSize, kCursorSize * 4, PixelFormat32bppPARGB,
-                           static_cast<BYTE*>(bits));
-    Gdiplus::Graphics graphics(&canvas);
-    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    DrawRotateArrow(graphics, 0xD2191919, 4.5f);
-    DrawRotateArrow(graphics, 0xFFF0F0F0, 2.5f);
-  }
-  GdiFlush();
-  ScopedGdiObject mask(CreateBitmap(kCursorSize, kCursorSize, 1, 1, nullptr));
-  if (!mask) return nullptr;
-  {
-    ScopedDC maskDc(nullptr);
-    if (!maskDc.get()) return nullptr;
-    ScopedSelect selectMask(maskDc.get(), mask.get());
-    PatBlt(maskDc.get(), 0, 0, kCursorSize, kCursorSize, BLACKNESS);
-  }
-  ICONINFO info = {};
-  info.fIcon = FALSE;
-  info.xHotspot = kCursorSize / 2;
-  info.yHotspot = kCursorSize / 2;
-  info.hbmMask = static_cast<HBITMAP>(mask.get());
-  info.hbmColor = static_cast<HBITMAP>(color.get());
-  g_rotateCursor = CreateIconIndirect(&info);
+  g_rotateCursor =
+      CreateArgbCursor(kCursorSize, kCursorSize / 2, kCursorSize / 2, [](uint32_t* pixels) {
+        Gdiplus::Bitmap canvas(kCursorSize, kCursorSize, kCursorSize * 4, PixelFormat32bppPARGB,
+                               reinterpret_cast<BYTE*>(pixels));
+        Gdiplus::Graphics graphics(&canvas);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        DrawRotateArrow(graphics, 0xD2191919, 4.5f);
+        DrawRotateArrow(graphics, 0xFFF0F0F0, 2.5f);
+      });
   return g_rotateCursor;
 }

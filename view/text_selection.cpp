@@ -14,6 +14,7 @@
 #include "document/app_state.h"
 #include "document/page_rotations.h"
 #include "fpdf_text.h"
+#include "view/argb_cursor.h"
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/text_highlight.h"
@@ -356,37 +357,7 @@ bool OnPaneSetCursor(HWND frame, WPARAM wParam, LPARAM lParam) {
 
 HCURSOR CreateSidewaysIBeamCursor() {
   if (g_sidewaysIBeamCursor) return g_sidewaysIBeamCursor;
-  BITMAPV5HEADER header = {};
-  header.bV5Size = sizeof(header);
-  header.bV5Width = kCursorSize;
-  header.bV5Height = -kCursorSize;  // top-down rows
-  header.bV5Planes = 1;
-  header.bV5BitCount = 32;
-  header.bV5Compression = BI_BITFIELDS;
-  header.bV5RedMask = 0x00FF0000;
-  header.bV5GreenMask = 0x0000FF00;
-  header.bV5BlueMask = 0x000000FF;
-  header.bV5AlphaMask = 0xFF000000;
-  void* bits = nullptr;
-  ScopedGdiObject color(CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&header),
-                                         DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!color || !bits) return nullptr;
-  uint32_t* pixels = static_cast<uint32_t*>(bits);
-  std::fill(pixels, pixels + kCursorSize * kCursorSize, 0u);
-  DrawSidewaysIBeam(pixels);
-  GdiFlush();
-  std::vector<BYTE> maskBits(kCursorSize * kCursorSize / 8, 0);
-  ScopedGdiObject mask(CreateBitmap(kCursorSize, kCursorSize, 1, 1, maskBits.data()));
-  HCURSOR cursor = nullptr;
-  if (mask) {
-    ICONINFO info = {};
-    info.fIcon = FALSE;
-    info.xHotspot = kCursorHotspot;
-    info.yHotspot = kCursorHotspot;
-    info.hbmMask = static_cast<HBITMAP>(mask.get());
-    info.hbmColor = static_cast<HBITMAP>(color.get());
-    cursor = static_cast<HCURSOR>(CreateIconIndirect(&info));
-  }
-  g_sidewaysIBeamCursor = cursor;
-  return cursor;
+  g_sidewaysIBeamCursor = CreateArgbCursor(kCursorSize, kCursorHotspot, kCursorHotspot,
+                                           [](uint32_t* pixels) { DrawSidewaysIBeam(pixels); });
+  return g_sidewaysIBeamCursor;
 }

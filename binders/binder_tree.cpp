@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "annotations/text_input_dialog.h"
 #include "binders/binder_file.h"
 #include "binders/binder_list.h"
 #include "binders/binder_management.h"
@@ -26,6 +25,7 @@
 #include "document/open_document.h"
 #include "shell/show_in_folder.h"
 #include "shell/viewer_process.h"
+#include "view/panel_header.h"
 
 namespace {
 
@@ -849,16 +849,10 @@ bool IsRemoteMemberPath(const wchar_t* path, UINT (*driveType)(const wchar_t* ro
 }
 
 void CreateBinderPanel(HWND frame, HINSTANCE instance, int headerId, int treeId) {
-  g_app.binderHeader = CreateWindowExW(
-      0, L"STATIC", L" Binder Library", WS_CHILD | SS_NOTIFY | SS_CENTERIMAGE, 0, 0, 0, 0, frame,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(headerId)), instance, nullptr);
-  if (g_app.binderHeader) {
-    if (!g_app.panelHeaderFont) g_app.panelHeaderFont = CreateMessageFont();
-    if (g_app.panelHeaderFont)
-      SendMessageW(g_app.binderHeader, WM_SETFONT, reinterpret_cast<WPARAM>(g_app.panelHeaderFont),
-                   TRUE);
-    SetWindowSubclass(g_app.binderHeader, BinderHeaderSubclassProc, 1, 0);
-  }
+  g_app.binderHeader = CreatePanelHeaderLabel(frame, instance, L" Binder Library", headerId);
+  // The header's right-click opens the library's menu; the label paints
+  // itself below this.
+  if (g_app.binderHeader) SetWindowSubclass(g_app.binderHeader, BinderHeaderSubclassProc, 1, 0);
   g_app.binderTree = CreateWindowExW(
       WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
       WS_CHILD | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS |

@@ -4,7 +4,6 @@
 #include <cwchar>
 #include <unordered_set>
 
-#include "annotations/text_input_dialog.h"
 #include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
@@ -14,6 +13,7 @@
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "view/panel_header.h"
 
 NavTreeState g_navTree;
 
@@ -444,15 +444,7 @@ void ToggleMarkupGrouping() {
 }
 
 void CreateBookmarksPanel(HWND frame, HINSTANCE instance, int headerId, int treeId) {
-  g_app.bookmarksHeader = CreateWindowExW(
-      0, L"STATIC", L" Bookmarks", WS_CHILD | SS_NOTIFY | SS_CENTERIMAGE, 0, 0, 0, 0, frame,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(headerId)), instance, nullptr);
-  if (g_app.bookmarksHeader) {
-    if (!g_app.panelHeaderFont) g_app.panelHeaderFont = CreateMessageFont();
-    if (g_app.panelHeaderFont)
-      SendMessageW(g_app.bookmarksHeader, WM_SETFONT,
-                   reinterpret_cast<WPARAM>(g_app.panelHeaderFont), TRUE);
-  }
+  g_app.bookmarksHeader = CreatePanelHeaderLabel(frame, instance, L" Bookmarks", headerId);
   g_app.bookmarksTree =
       CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
                       WS_CHILD | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |

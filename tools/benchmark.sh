@@ -10,8 +10,8 @@
 # beside its reference: every page loaded from the file and from memory, a
 # zoom step beside the engine alone at the new size, the first and the warm
 # render of a page of fonts the document does not embed, the searches of
-# --search below, and start-up beside a minimal window program (on its own
-# Xvfb display when none is set).
+# --search below, and start-up with and without the update check beside a
+# minimal window program (on its own Xvfb display when none is set).
 #
 # benchmark.sh --search [PAGES]
 #
@@ -314,7 +314,11 @@ if [[ -f $startup ]]; then
     echo "startup: no display"
     exit 0
   fi
-  "$repo/tools/wine-run" "$startup" "$windows_path" 2>&1 | tr -d '\r'
+  # The update check runs off the UI thread: start-up with it, on the
+  # build's host (unreachable unless BRIMVALE_UPDATE_HOST names a real one),
+  # beside start-up without it.
+  "$repo/tools/wine-run" "$startup" --update-check "$windows_path" 2>&1 | tr -d '\r'
+  "$repo/tools/wine-run" "$startup" --no-update-check "$windows_path" 2>&1 | tr -d '\r'
   "$repo/tools/wine-run" "$startup" --minimal 2>&1 | tr -d '\r'
   start=$(now_ms)
   mutool draw -q -w "$width" -h "$height" -F "$format" -o "$out/start.$format" "$file" 1 \

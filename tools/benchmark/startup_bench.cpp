@@ -1,11 +1,13 @@
-// brimvale-startup-bench FILE.pdf
+// brimvale-startup-bench [--update-check | --no-update-check] FILE.pdf
 // brimvale-startup-bench --minimal
 //
 // Starts brimvale.exe on FILE and times, from the process start, the first
 // paint that shows the page, then a zoom step and its repaint. With
 // --minimal it times brimvale-minimal-window.exe, started the same way, to
 // its first paint: the floor Wine sets. Needs a display; the program's data
-// folder is used as it is.
+// folder is used as it is, except that --update-check and --no-update-check
+// first set the last update check to never or to today, so that the
+// program does or does not ask its update host at start-up.
 #include <windows.h>
 
 #include <cstdio>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "settings/settings_file.h"
+#include "update/update_text.h"
 
 namespace {
 
@@ -64,8 +68,27 @@ bool PageIsPainted(HWND frame) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  const wchar_t* label = L"";
+  if (argc == 3 &&
+      (wcscmp(argv[1], L"--update-check") == 0 || wcscmp(argv[1], L"--no-update-check") == 0)) {
+    const bool check = wcscmp(argv[1], L"--update-check") == 0;
+    wchar_t settings[MAX_PATH];
+    GetSettingsFilePath(settings, MAX_PATH);
+    if (!*settings) {
+      std::fputws(L"no settings file path\n", stderr);
+      return 1;
+    }
+    WriteSettingValue(settings, GetSettingEntry(SettingId::UpdatesLastCheckDate),
+                      check ? 0 : GetTodayYmd());
+    label = check ? L" with the update check" : L" without the update check";
+    ++argv;
+    --argc;
+  }
   if (argc != 2) {
-    std::fputws(L"usage: brimvale-startup-bench FILE.pdf | --minimal\n", stderr);
+    std::fputws(
+        L"usage: brimvale-startup-bench [--update-check | --no-update-check] FILE.pdf | "
+        L"--minimal\n",
+        stderr);
     return 2;
   }
   const bool minimal = wcscmp(argv[1], L"--minimal") == 0;
@@ -104,9 +127,9 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("startup: no painted page within 60 s\n");
     result = 1;
   } else {
-    std::printf("startup%s: frame after %.1f ms, first painted %s after %.1f ms\n",
-                minimal ? " of a minimal window program" : "", frameMs, minimal ? "window" : "page",
-                paintMs);
+    std::printf("startup%s%ls: frame after %.1f ms, first painted %s after %.1f ms\n",
+                minimal ? " of a minimal window program" : "", label, frameMs,
+                minimal ? "window" : "page", paintMs);
   }
   if (paintMs && !minimal) {
     // The program goes on starting up after its first paint; a message sent

@@ -11,19 +11,9 @@
 #include "binders/binder_records.h"
 #include "binders/binder_tree.h"
 #include "document/app_state.h"
+#include "tools/benchmark/bench_support.h"
 
 namespace {
-
-double NowMs() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * 1000.0 / frequency;
-}
 
 // A library of Working Documents and binders user binders of entries files
 // each; the members are local paths that do not exist, so each is

@@ -33,6 +33,7 @@
 #include "tools/benchmark/bench_pdfs.h"
 #include "tools/benchmark/bench_placed_items.h"
 #include "tools/benchmark/bench_placed_paint.h"
+#include "tools/benchmark/bench_support.h"
 
 namespace {
 
@@ -144,17 +145,6 @@ std::string Utf8(std::wstring_view wide) {
 }
 
 // Milliseconds since an arbitrary start.
-double NowMs() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * 1000.0 / frequency;
-}
-
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());

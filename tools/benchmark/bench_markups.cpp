@@ -15,31 +15,9 @@
 #include "fpdf_sysfontinfo.h"
 #include "fpdfview.h"
 #include "tools/benchmark/bench_pdfs.h"
+#include "tools/benchmark/bench_support.h"
 
 namespace {
-
-double NowMs() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// The engine as the program sets it up; released by the destructor.
-struct Engine {
-  Engine() {
-    FPDF_LIBRARY_CONFIG config{};
-    config.version = 2;
-    FPDF_InitLibraryWithConfig(&config);
-    fonts = FPDF_GetDefaultSystemFontInfo();
-    if (fonts) FPDF_SetSystemFontInfo(fonts);
-  }
-  ~Engine() {
-    FPDF_DestroyLibrary();
-    if (fonts) FPDF_FreeDefaultSystemFontInfo(fonts);
-  }
-  FPDF_SYSFONTINFO* fonts = nullptr;
-};
 
 // A highlight over the text line at baseline y (TextPdf: 10 points, from 54).
 bool AddHighlight(FPDF_PAGE page, float y, const wchar_t* note) {
@@ -58,7 +36,7 @@ bool AddHighlight(FPDF_PAGE page, float y, const wchar_t* note) {
 }  // namespace
 
 int MakeMarkupPdf(const std::wstring& path, int pages) {
-  Engine engine;
+  BenchEngine engine;
   const std::string text = TextPdf(pages);
   FPDF_DOCUMENT document =
       FPDF_LoadMemDocument(text.data(), static_cast<int>(text.size()), nullptr);
@@ -77,7 +55,7 @@ int MakeMarkupPdf(const std::wstring& path, int pages) {
 }
 
 int RunMarkupSummary(const std::wstring& path) {
-  Engine engine;
+  BenchEngine engine;
   Gdiplus::GdiplusStartupInput input;
   ULONG_PTR gdiplus = 0;
   if (Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr) != Gdiplus::Ok) return 1;

@@ -20,31 +20,9 @@
 #include "tools/benchmark/bench_pdfs.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "tools/benchmark/bench_support.h"
 
 namespace {
-
-double NowMs() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// The engine as the program sets it up; released by the destructor.
-struct Engine {
-  Engine() {
-    FPDF_LIBRARY_CONFIG config{};
-    config.version = 2;
-    FPDF_InitLibraryWithConfig(&config);
-    fonts = FPDF_GetDefaultSystemFontInfo();
-    if (fonts) FPDF_SetSystemFontInfo(fonts);
-  }
-  ~Engine() {
-    FPDF_DestroyLibrary();
-    if (fonts) FPDF_FreeDefaultSystemFontInfo(fonts);
-  }
-  FPDF_SYSFONTINFO* fonts = nullptr;
-};
 
 bool AddTextDropRecord(FPDF_PAGE page, int index) {
   FPDF_ANNOTATION annot = FPDFPage_CreateAnnot(page, FPDF_ANNOT_STAMP);
@@ -66,7 +44,7 @@ bool AddTextDropRecord(FPDF_PAGE page, int index) {
 }  // namespace
 
 int MakePlacedItemsPdf(const std::wstring& path, int pages, int perPage) {
-  Engine engine;
+  BenchEngine engine;
   const std::string text = TextPdf(pages);
   FPDF_DOCUMENT document =
       FPDF_LoadMemDocument(text.data(), static_cast<int>(text.size()), nullptr);
@@ -85,7 +63,7 @@ int MakePlacedItemsPdf(const std::wstring& path, int pages, int perPage) {
 }
 
 int RunOpenWithPlacedItems(const std::wstring& path, int width, int height) {
-  Engine engine;
+  BenchEngine engine;
   Gdiplus::GdiplusStartupInput input;
   ULONG_PTR gdiplus = 0;
   if (Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr) != Gdiplus::Ok) return 1;

@@ -20,17 +20,11 @@
 #include "fpdfview.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
+#include "tools/benchmark/bench_support.h"
 
 namespace {
 
 constexpr int kRounds = 15;
-
-double NowMs() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

@@ -17,15 +17,9 @@
 #include "fpdf_sysfontinfo.h"
 #include "fpdfview.h"
 #include "tools/benchmark/bench_pdfs.h"
+#include "tools/benchmark/bench_support.h"
 
 namespace {
-
-double NowMs() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 double PeakMegabytes() {
   PROCESS_MEMORY_COUNTERS counters = {};

@@ -14,15 +14,9 @@
 #include "annotations/stamp_library.h"
 #include "annotations/stamp_panel.h"
 #include "document/app_state.h"
+#include "tools/benchmark/bench_support.h"
 
 namespace {
-
-double NowMs() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // GDI+ for the life of the object.
 struct GdiplusSession {

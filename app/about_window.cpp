@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/general_window.h"
+#include "common/general_window.h"
 #include "common/ui_seam.h"
 #include "update/update_config.h"
 

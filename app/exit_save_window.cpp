@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-#include "app/general_window.h"
+#include "common/general_window.h"
 #include "common/modal_loop.h"
 #include "common/ui_seam.h"
 

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "app/general_window.h"
+#include "common/general_window.h"
 #include "common/ui_seam.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"

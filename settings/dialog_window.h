@@ -1,24 +1,10 @@
-// What the Settings and Shortcuts windows share: a class registered once,
-// a popup of a fixed client size centred on its owner and controls created
-// from a layout table. UI thread only.
+// The Settings and Shortcuts windows' controls, created from a layout table
+// (the windows themselves are general windows, common/general_window.h).
+// UI thread only.
 #ifndef BRIMVALE_SETTINGS_DIALOG_WINDOW_H_
 #define BRIMVALE_SETTINGS_DIALOG_WINDOW_H_
 
 #include <windows.h>
-
-// Registers the class once per process (arrow cursor, button-face
-// background); registered remembers it. False when registration failed.
-bool RegisterDialogWindowClass(const wchar_t* className, WNDPROC procedure, bool& registered);
-
-// Top-left of a window of outerWidth x outerHeight centred on ownerRect,
-// halves rounded toward zero.
-POINT CenterOnRect(const RECT& ownerRect, int outerWidth, int outerHeight);
-
-// A popup with caption and system menu and a dialog frame whose client area
-// is clientWidth x clientHeight, centred on owner's window rectangle, not
-// shown yet. Null when it cannot be made.
-HWND CreateDialogWindow(const wchar_t* className, const wchar_t* caption, int clientWidth,
-                        int clientHeight, HWND owner);
 
 // One child control: class, text, identifier (-1 for none), style added to
 // WS_CHILD | WS_VISIBLE, extended style, client position.

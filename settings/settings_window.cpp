@@ -13,6 +13,7 @@
 #include "annotations/text_input_dialog.h"
 #include "binders/working_documents.h"
 #include "common/frame_refresh.h"
+#include "common/general_window.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "settings/dialog_window.h"
@@ -549,10 +550,11 @@ void ShowSettingsDialog(HWND owner) {
     SetForegroundWindow(s.window);
     return;
   }
-  if (!RegisterDialogWindowClass(kSettingsWindowClass, SettingsWndProc, g_settingsClassRegistered))
+  if (!RegisterGeneralWindowClass(kSettingsWindowClass, SettingsWndProc,
+                                  &g_settingsClassRegistered))
     return;
-  HWND window = CreateDialogWindow(kSettingsWindowClass, L"Brimvale \u2014 Settings", kClientWidth,
-                                   kClientHeight, owner);
+  HWND window = CreateGeneralWindow(owner, kSettingsWindowClass, L"Brimvale \u2014 Settings",
+                                    kClientWidth, kClientHeight);
   if (!window) return;
   s.window = window;
   s.owner = owner;

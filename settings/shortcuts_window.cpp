@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "annotations/text_input_dialog.h"
+#include "common/general_window.h"
 #include "settings/dialog_window.h"
 #include "settings/settings.h"
 
@@ -195,11 +196,11 @@ void ShowShortcutsDialog(HWND owner) {
     SetForegroundWindow(s.window);
     return;
   }
-  if (!RegisterDialogWindowClass(kShortcutsWindowClass, ShortcutsWndProc,
-                                 g_shortcutsClassRegistered))
+  if (!RegisterGeneralWindowClass(kShortcutsWindowClass, ShortcutsWndProc,
+                                  &g_shortcutsClassRegistered))
     return;
-  HWND window = CreateDialogWindow(kShortcutsWindowClass, L"Brimvale \u2014 Shortcuts",
-                                   kClientWidth, kClientHeight, owner);
+  HWND window = CreateGeneralWindow(owner, kShortcutsWindowClass, L"Brimvale \u2014 Shortcuts",
+                                    kClientWidth, kClientHeight);
   if (!window) return;
   s.window = window;
   s.owner = owner;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "app/general_window.h"
+#include "common/general_window.h"
 #include "support/test_window.h"
 
 namespace general_window_test {

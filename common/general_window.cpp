@@ -1,4 +1,4 @@
-#include "app/general_window.h"
+#include "common/general_window.h"
 
 bool RegisterGeneralWindowClass(const wchar_t* className, WNDPROC procedure, bool* registered) {
   if (*registered) return true;
@@ -9,7 +9,7 @@ bool RegisterGeneralWindowClass(const wchar_t* className, WNDPROC procedure, boo
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   wc.lpszClassName = className;
-  *registered = RegisterClassExW(&wc) != 0;
+  *registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   return *registered;
 }
 

@@ -1,9 +1,10 @@
-// What the About box, the exit-save list and the PDF Security Info window
-// share: a class of their own registered once, a popup with caption and
+// What the program's own small windows (the About box, the exit-save list,
+// PDF Security Info, Settings and Shortcuts) share: a class of their own
+// registered once, a popup with caption and
 // system menu of a fixed client size centred on its owner, the system's
 // message font, and static texts drawn over the button face. UI thread only.
-#ifndef BRIMVALE_APP_GENERAL_WINDOW_H_
-#define BRIMVALE_APP_GENERAL_WINDOW_H_
+#ifndef BRIMVALE_COMMON_GENERAL_WINDOW_H_
+#define BRIMVALE_COMMON_GENERAL_WINDOW_H_
 
 #include <windows.h>
 
@@ -42,4 +43,4 @@ HWND AddGeneralControl(HWND parent, DWORD exStyle, const wchar_t* className, con
 // button-face brush, which it returns.
 LRESULT GeneralWindowStaticColor(HDC dc);
 
-#endif  // BRIMVALE_APP_GENERAL_WINDOW_H_
+#endif  // BRIMVALE_COMMON_GENERAL_WINDOW_H_

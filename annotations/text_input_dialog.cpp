@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/general_window.h"
 #include "common/modal_loop.h"
 #include "common/ui_seam.h"
 
@@ -55,13 +56,6 @@ void CloseDialog() {
 }
 
 }  // namespace
-
-HFONT CreateMessageFont() {
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof(metrics);
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return nullptr;
-  return CreateFontIndirectW(&metrics.lfMessageFont);
-}
 
 LRESULT CALLBACK NoteDlgWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TextInputDialogState& s = g_textInputDialog;

@@ -34,8 +34,4 @@ bool RunTextInputDialog(HWND owner, const std::wstring& initial, std::wstring& t
 
 LRESULT CALLBACK NoteDlgWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The font of the tool windows' controls, made from the system's message
-// font; the caller deletes it. Null when it cannot be made.
-HFONT CreateMessageFont();
-
 #endif  // BRIMVALE_ANNOTATIONS_TEXT_INPUT_DIALOG_H_

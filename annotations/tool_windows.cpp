@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "annotations/text_input_dialog.h"
 #include "common/frame_refresh.h"
+#include "common/general_window.h"
 #include "document/app_state.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"

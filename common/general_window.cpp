@@ -34,6 +34,8 @@ HWND CreateGeneralWindow(HWND owner, const wchar_t* className, const wchar_t* ca
 
 LONG ScaleFontHeight(LONG height, double factor) { return static_cast<LONG>(height * factor); }
 
+HFONT CreateMessageFont() { return CreateGeneralWindowFont(1.0); }
+
 HFONT CreateGeneralWindowFont(double scale) {
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof(metrics);

@@ -29,6 +29,10 @@ HWND CreateGeneralWindow(HWND owner, const wchar_t* className, const wchar_t* ca
 // height scaled by factor, truncated toward zero (-12 and 1.55 give -18).
 LONG ScaleFontHeight(LONG height, double factor);
 
+// The message font of the system's non-client metrics; the caller deletes
+// it with DeleteObject. Null when it cannot be made.
+HFONT CreateMessageFont();
+
 // The message font of the system's non-client metrics; with scale other
 // than 1 also bold (weight 700) and its height scaled. Null on failure; the
 // caller deletes it with DeleteObject.

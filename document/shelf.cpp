@@ -282,20 +282,13 @@ bool ShelveActiveDocument() {
 
   const bool wasModified = IsActiveDocumentModified();
   ApplyPendingRotations(pane);
-  const bool owner = g_app.placedItemsDocument == document;
-  const bool placed = owner && !g_app.placedItems.empty();
-  if (placed) {
-    WritePendingStampsToDocument(document);
-    WritePendingTextDropsToDocument(document);
-  }
+  // Written items count as stored from here on, whatever the copy's write
+  // does, so they are never written twice.
+  WritePendingPlacedItems(document);
   if (!WriteCopyReplacing(document, copyPath)) {
     // The rotations and placed items are in the document now, not in a
-    // file: it stays modified, and its items count as stored.
+    // file: it stays modified.
     if (wasModified) slot.modified = true;
-    if (placed) {
-      g_app.selectedItem = SelectedItem();
-      LoadPlacedItemsFromDocument(document);
-    }
     return false;
   }
   const std::wstring old = entry.copyName;
@@ -311,10 +304,6 @@ bool ShelveActiveDocument() {
   if (old != target) DeleteShelfCopy(old);
   slot.modified = false;
   NoteCarrier(document, key);
-  if (owner) {
-    g_app.selectedItem = SelectedItem();
-    LoadPlacedItemsFromDocument(document);
-  }
   RenderActiveDocumentPages();
   RepaintBinderTree(false);
   return true;

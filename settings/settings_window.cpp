@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "annotations/stamp_library.h"
-#include "annotations/text_input_dialog.h"
 #include "binders/working_documents.h"
 #include "common/frame_refresh.h"
 #include "common/general_window.h"

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "annotations/text_input_dialog.h"
 #include "common/general_window.h"
 #include "settings/dialog_window.h"
 #include "settings/settings.h"

@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "annotations/text_input_dialog.h"
+#include "common/general_window.h"
 #include "common/scoped_win32.h"
 #include "document/app_state.h"
 

@@ -15,6 +15,7 @@
 #include "document/app_state.h"
 #include "document/open_document.h"
 #include "document/path_keys.h"
+#include "document/shelf.h"
 #include "print/print_child.h"
 #include "settings/settings.h"
 #include "settings/settings_window.h"
@@ -292,6 +293,7 @@ int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
   UpdateWindow(frame);
   HACCEL accelerators = LoadAcceleratorsW(instance, L"APPACCEL");
   SetFrameIcons(frame, instance);
+  DropShelfEntriesWithoutCopy();
   if (!path.empty()) OpenDocumentInPane(path.c_str(), 0, kRegisterOrdinary, true, nullptr);
   if (g_readOnlyViewer) {
     if (g_app.bindersPanelVisible) ToggleBindersPanel();

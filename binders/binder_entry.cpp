@@ -87,8 +87,13 @@ void OpenBinderEntry(uint32_t itemData, bool promptSave, bool skipIfInOtherPane)
     return;
   }
   const RegisterMode registerMode = isWorking ? kRegisterWorkingDocuments : kRegisterNothing;
+  // The other pane's document of this path is shared, never loaded again
+  // from the copy, and no question about the copy may drop its changes.
+  const bool otherShows = IsTwoDocuments() && g_app.panes[other].document &&
+                          PathsEqualIgnoreCase(g_app.panes[other].path, path.c_str());
   std::wstring copyPath;
-  const ShelvedVersion choice = ChooseShelvedVersion(path.c_str(), &copyPath);
+  const ShelvedVersion choice =
+      otherShows ? ShelvedVersion::kDisk : ChooseShelvedVersion(path.c_str(), &copyPath);
   if (choice == ShelvedVersion::kCancel) return;
   const bool opened =
       choice == ShelvedVersion::kCopy

@@ -24,6 +24,16 @@ constexpr int kMinimumPathKeys = 20;
 bool g_testListPathSet = false;
 std::wstring g_testListPath;
 
+// Listed binders that did not answer in time or did not read as binder
+// text: they stay in the settings' list and are tried again later.
+std::vector<std::wstring> g_unreachedBinders;
+
+void KeepUnreachedBinder(const std::wstring& path) {
+  for (const std::wstring& kept : g_unreachedBinders)
+    if (PathsEqualIgnoreCase(kept.c_str(), path.c_str())) return;
+  g_unreachedBinders.push_back(path);
+}
+
 std::wstring SettingsPath() {
   wchar_t path[MAX_PATH];
   GetSettingsFilePath(path, MAX_PATH);
@@ -39,12 +49,15 @@ bool HasBinderExtension(const wchar_t* path) {
 
 // A binder file on a network share is asked on the probe's thread, so a
 // sleeping server cannot hold the start-up or a refresh.
-bool FileExists(const std::wstring& path) {
-  return ProbeFileExists(path.c_str(), static_cast<DWORD>(g_settings.networkOpenTimeoutSeconds) *
-                                           1000) == kProbeExists;
+int ProbeBinderFile(const std::wstring& path) {
+  return ProbeFileExists(path.c_str(),
+                         static_cast<DWORD>(g_settings.networkOpenTimeoutSeconds) * 1000);
 }
 
-// The listed paths that name existing files, Working Documents left out.
+bool FileExists(const std::wstring& path) { return ProbeBinderFile(path) == kProbeExists; }
+
+// The listed paths that name existing files, Working Documents left out;
+// those that do not answer are kept for the next write of the list.
 std::vector<std::wstring> ReadListedPaths(const wchar_t* ini) {
   const int count = std::clamp(static_cast<int>(GetPrivateProfileIntW(kSection, L"Count", 0, ini)),
                                0, kMaxUserBinders);
@@ -52,13 +65,18 @@ std::vector<std::wstring> ReadListedPaths(const wchar_t* ini) {
   for (int i = 0; i < count; ++i) {
     wchar_t value[MAX_PATH] = {};
     GetPrivateProfileStringW(kSection, PathKey(i).c_str(), L"", value, MAX_PATH, ini);
-    if (!value[0] || IsWorkingDocumentsListPath(value) || !FileExists(value)) continue;
+    if (!value[0] || IsWorkingDocumentsListPath(value)) continue;
+    const int probe = ProbeBinderFile(value);
+    if (probe == kProbeNoAnswer) KeepUnreachedBinder(value);
+    if (probe != kProbeExists) continue;
     paths.emplace_back(value);
   }
   return paths;
 }
 
 }  // namespace
+
+void ClearUnreachedBindersForTesting() { g_unreachedBinders.clear(); }
 
 void SetWorkingDocumentsListPathForTesting(const wchar_t* path) {
   g_testListPathSet = path != nullptr;
@@ -125,6 +143,10 @@ void SaveBinderList() {
   for (const Binder& binder : g_binderLibrary) {
     if (!binder.isWorkingDocuments && !binder.listPath.empty()) paths.push_back(&binder.listPath);
   }
+  std::erase_if(g_unreachedBinders,
+                [](const std::wstring& path) { return FindBinderByListPath(path.c_str()) >= 0; });
+  for (const std::wstring& path : g_unreachedBinders)
+    if (paths.size() < static_cast<size_t>(kMaxUserBinders)) paths.push_back(&path);
   const int count = static_cast<int>(paths.size());
   WritePrivateProfileStringW(kSection, L"Count", std::to_wstring(count).c_str(), ini.c_str());
   for (int i = 0; i < std::max(count, kMinimumPathKeys); ++i) {
@@ -155,6 +177,8 @@ void ReloadBinderList() {
                              : std::move(g_binderLibrary[static_cast<size_t>(loaded)]));
     } else if (read) {
       library.push_back(std::move(fresh));
+    } else {
+      KeepUnreachedBinder(path);
     }
   }
   g_binderLibrary = std::move(library);
@@ -205,12 +229,14 @@ void EnsureWorkingDocumentsBinder() {
 }
 
 void LoadBinderListAtStartup() {
+  g_unreachedBinders.clear();
   const std::wstring ini = SettingsPath();
   if (ini.empty()) return;
   if (g_settings.restoreBindersOnLaunch) {
     const std::vector<std::wstring> paths = ReadListedPaths(ini.c_str());
     g_binderListWriteSuppressed = true;
-    for (const std::wstring& path : paths) LoadBinder(path.c_str());
+    for (const std::wstring& path : paths)
+      if (LoadBinder(path.c_str()) == kBinderLoadFailed) KeepUnreachedBinder(path);
     g_binderListWriteSuppressed = false;
     SaveBinderList();
   }

@@ -16,7 +16,9 @@ constexpr int kBinderLimitReached = -2;
 // the "Binder Limit" message when 50 user binders are loaded.
 int LoadBinder(const wchar_t* listPath);
 
-// Writes [Binders] Count and Path0 .. Path<max(n, 20) - 1>. Nothing while
+// Writes [Binders] Count and Path0 .. Path<max(n, 20) - 1>: the loaded
+// binders, then the listed ones the last read of the list could not reach
+// or read (up to 50 in all), so that they are tried again. Nothing while
 // g_binderListWriteSuppressed is set, without a settings path, or in a
 // read-only viewer.
 void SaveBinderList();
@@ -55,5 +57,7 @@ std::vector<std::wstring> ReadBinderListPaths();
 // Tests: path stands for the Working Documents list path ("" = unknown data
 // folder); null restores the real one.
 void SetWorkingDocumentsListPathForTesting(const wchar_t* path);
+// Tests: forgets the listed binders kept because they could not be reached.
+void ClearUnreachedBindersForTesting();
 
 #endif  // BRIMVALE_BINDERS_BINDER_LIST_H_

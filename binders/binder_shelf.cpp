@@ -41,6 +41,13 @@ bool FindCopy(const wchar_t* path, ShelvedCopy* copy) {
 
 void DiscardCopy(const wchar_t* path) { DiscardShelfEntryOfPath(path); }
 
+// A row's changes written over its file; a row no binder lists is saved by
+// its path.
+bool SaveRow(const UnsavedFileRow& row) {
+  if (row.binderIndex < 0) return SaveShelvedChangesOfPath(row.path.c_str());
+  return SaveBinderEntryChanges(row.binderIndex, row.fileIndex);
+}
+
 bool RunDialog(std::vector<UnsavedFileRow>& rows, const wchar_t* caption) {
   return !g_exitSaveDialog || g_exitSaveDialog(rows, caption);
 }
@@ -91,6 +98,17 @@ std::vector<UnsavedFileRow> CollectUnsavedFileRows() {
   for (const auto& [key, entry] : g_shelfMap) {
     if (!entry.hasChanges) continue;
     bool found = false;
+    // Changes of a file no loaded binder lists are offered all the same.
+    const auto unlisted = [&] {
+      UnsavedFileRow row;
+      row.path = key;
+      const size_t slash = key.find_last_of(L"\\/");
+      row.label =
+          RowLabel(key, slash == std::wstring::npos ? std::wstring() : key.substr(0, slash));
+      row.isOpen = IsPathOpen(key.c_str());
+      row.save = true;
+      return row;
+    };
     for (size_t b = 0; b < g_binderLibrary.size() && !found; ++b) {
       const Binder& binder = g_binderLibrary[b];
       for (size_t f = 0; f < binder.files.size() && !found; ++f) {
@@ -106,6 +124,7 @@ std::vector<UnsavedFileRow> CollectUnsavedFileRows() {
         rows.push_back(row);
       }
     }
+    if (!found) rows.push_back(unlisted());
   }
   return rows;
 }
@@ -175,8 +194,7 @@ void SaveAllShelvedChanges() {
     return;
   }
   for (const UnsavedFileRow& row : rows)
-    if (SaveBinderEntryChanges(row.binderIndex, row.fileIndex))
-      DiscardShelfEntryOfPath(row.path.c_str());
+    if (SaveRow(row)) DiscardShelfEntryOfPath(row.path.c_str());
   PostRefreshBinders();
   UpdateStatusBar();
 }
@@ -193,7 +211,7 @@ bool CloseShelfForExit() {
     if (!RunExitSaveDialog(rows, L"Save Changes Before Closing")) return false;
     bool failed = false;
     for (const UnsavedFileRow& row : rows)
-      if (row.save && !SaveBinderEntryChanges(row.binderIndex, row.fileIndex)) failed = true;
+      if (row.save && !SaveRow(row)) failed = true;
     if (failed) {
       ShowMessageBox(g_app.mainWindow,
                      L"Some documents could not be saved, so the application will stay open. "

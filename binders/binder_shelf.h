@@ -20,10 +20,11 @@ void InstallShelfAccess();
 using ExitSaveDialog = bool (*)(std::vector<UnsavedFileRow>& rows, const wchar_t* caption);
 void SetExitSaveDialog(ExitSaveDialog dialog);
 
-// One row per shelf entry with changes that some binder lists, under the
-// first binder (library order) and member that list it; in shelf order.
-// Label "<file name>  -  <binder name>" cut to 355 characters. Empty in a
-// viewer.
+// One row per shelf entry with changes, in shelf order: under the first
+// binder (library order) and member that list it, label "<file name>  -
+// <binder name>"; an entry no loaded binder lists gets binder and file
+// index -1, its path key as path and "<file name>  -  <folder>". Labels cut
+// to 355 characters. Empty in a viewer.
 std::vector<UnsavedFileRow> CollectUnsavedFileRows();
 
 // The binder tree's Discard: after a confirmation drops the member's
@@ -41,9 +42,10 @@ void SaveAllShelvedChanges();
 
 // The shelf's part of closing the main window: asks about open modified
 // documents that no row covers, offers the rows in the save list, saves
-// the ticked ones and empties the shelf. False when the window must stay
-// open (a Cancel, or a failed save with its message); the shelf is then
-// as it was but for the rows saved. True at once in a viewer.
+// the ticked ones (each saved row's entry goes at once) and empties the
+// shelf. False when the window must stay open (a Cancel, or a failed save
+// with its message); the shelf is then as it was but for the rows saved.
+// True at once in a viewer.
 bool CloseShelfForExit();
 
 #endif  // BRIMVALE_BINDERS_BINDER_SHELF_H_

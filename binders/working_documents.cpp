@@ -181,6 +181,7 @@ bool RemoveFileFromBinder(int binder, int file, bool confirm) {
   const std::wstring path = BinderAt(binder).files[static_cast<size_t>(file)];
   const std::wstring name = FileNameOf(path);
   const bool shelved = HasShelvedChanges(path.c_str());
+  bool discarded = false;
   if (shelved && !IsPathInOtherBinder(path.c_str(), binder)) {
     const std::wstring text = L"'" + name +
                               L"' has unsaved changes.\n\nYes  -  Save the changes, then "
@@ -191,6 +192,7 @@ bool RemoveFileFromBinder(int binder, int file, bool confirm) {
     if (answer != IDYES && answer != IDNO) return false;
     if (answer == IDYES && !SaveBinderEntryChanges(binder, file)) return false;
     DiscardShelfEntryForPath(path.c_str());
+    discarded = answer == IDNO;
   } else if (!shelved && confirm) {
     const std::wstring text = L"Remove this file from binder '" + BinderAt(binder).name +
                               L"'?\n\n    " + name +
@@ -199,7 +201,8 @@ bool RemoveFileFromBinder(int binder, int file, bool confirm) {
       return false;
   }
   if (IsPathOpen(path.c_str()) && IsLinkedTo(path.c_str(), BinderAt(binder))) {
-    switch (AskBeforeClosingModified(path)) {
+    // Changes the user has just discarded are not offered for saving again.
+    switch (discarded ? CloseChoice::kClose : AskBeforeClosingModified(path)) {
       case CloseChoice::kCancel:
         return false;
       case CloseChoice::kKeepOpen:

@@ -36,7 +36,8 @@ bool BinderEntryHasShelvedChanges(int binder, int file);
 
 // Removes one member after its prompts; true when it was removed. An open
 // document linked to this binder is closed, and when it has unsaved
-// changes the user chooses first to save it, keep it open or keep the member.
+// changes the user chooses first to save it, keep it open or keep the member
+// (not after discarding its shelved changes: it is then closed as it is).
 bool RemoveFileFromBinder(int binder, int file, bool confirm);
 
 // "Close All": empties the binder after its prompts, closing the open

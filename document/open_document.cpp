@@ -154,11 +154,15 @@ bool OpenDocumentInPane(const wchar_t* path, int pane, RegisterMode registerMode
       return false;
     }
   }
-  if (!ConfirmOpenInternetFile(g_app.mainWindow, path)) return false;
+  // The member file's mark decides, not that of its shelf copy.
+  if (!ConfirmOpenInternetFile(g_app.mainWindow, displayPath)) return false;
   const int other = 1 - pane;
   const PaneState& otherPane = g_app.panes[other];
+  // The binder road names a shelf copy with the member's display path: the
+  // other pane showing the member is shared as well.
   const bool shareOther = IsTwoDocuments() && *path && otherPane.document && otherPane.path[0] &&
-                          PathsEqualIgnoreCase(otherPane.path, path);
+                          (PathsEqualIgnoreCase(otherPane.path, path) ||
+                           PathsEqualIgnoreCase(otherPane.path, displayPath));
   // Shelved changes of the file come with it whichever road opens it; the
   // binder road has chosen already and names the copy with a display path.
   std::wstring shelfCopy;

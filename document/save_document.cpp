@@ -73,11 +73,35 @@ bool WriteCopyOver(FPDF_DOCUMENT document, const std::wstring& target) {
   return false;
 }
 
-// Save As: the document stays open in memory under its new path.
+// True when the other pane of Two Documents shows path in a document of its
+// own: its changes are not the saved pane's to drop.
+bool OtherPaneHoldsPath(int pane, const std::wstring& path) {
+  if (!IsTwoDocuments()) return false;
+  const PaneState& other = g_app.panes[1 - pane];
+  return other.document && other.document != g_app.panes[pane].document &&
+         PathsEqualIgnoreCase(other.path, path.c_str());
+}
+
+// A file just written holds what the user saved: nothing the shelf kept for
+// it may be written over it later.
+void DropShelvedChangesOfSavedFile(int pane, const std::wstring& path) {
+  if (path.empty() || OtherPaneHoldsPath(pane, path)) return;
+  DiscardShelfEntryOfPath(path.c_str());
+  if (g_app.binderTree) InvalidateRect(g_app.binderTree, nullptr, TRUE);
+}
+
+// Save As: the document stays open in memory under its new path; the old
+// path's shelved changes and binder link go with it.
 bool SaveToOtherFile(int pane, FPDF_DOCUMENT document, const std::wstring& target) {
   if (!WriteCopyOver(document, target)) {
     ShowError(L"Failed to save PDF.");
     return false;
+  }
+  const std::wstring old = GetDocumentSlot(pane).path;
+  DropShelvedChangesOfSavedFile(pane, target);
+  if (!old.empty() && !OtherPaneHoldsPath(pane, old)) {
+    DropShelvedChangesOfSavedFile(pane, old);
+    ForgetDocumentBinder(old.c_str());
   }
   CopyPath(GetDocumentSlot(pane).path, target.c_str());
   *GetPaneModifiedFlag(pane) = false;
@@ -169,6 +193,7 @@ bool SaveInPlace(int pane, FPDF_DOCUMENT document, const std::wstring& path) {
     ShowError(L"Saved to temporary file but could not replace original.");
     return false;
   }
+  DropShelvedChangesOfSavedFile(pane, path);
   ReloadSavedDocument(pane, path);
   return true;
 }

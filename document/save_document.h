@@ -15,7 +15,10 @@
 // the slot's own path (A to Z folded) the document is loaded again on the
 // pages the panes showed; any other target becomes the slot's path (Save
 // As), and is refused while another program has it open. Pending rotations
-// are not applied here. Returns true when the document was saved; on false
+// are not applied here. A successful write drops the shelved changes of
+// target and, on Save As, those and the binder link of the old path, unless
+// the other pane of Two Documents shows that path in a document of its own.
+// Returns true when the document was saved; on false
 // the user has been told why (nothing in a read-only viewer) and the open
 // document keeps its changes and its modified flag. After a failed replace
 // of its own file the complete new content stays in the temporary file; a

@@ -376,7 +376,33 @@ bool SaveShelvedChangesOfPath(const wchar_t* memberPath) {
   }
   if (found == g_shelfMap.end() || !found->second.hasChanges) return true;
   const ShelfEntry entry = found->second;
-  return SaveCopyOverFile(path, entry);
+  if (!SaveCopyOverFile(path, entry)) return false;
+  // The copy is in the file now: it is never written over it again.
+  DropEntry(key);
+  return true;
+}
+
+std::vector<std::wstring> DropShelfEntriesWithoutCopy() {
+  std::vector<std::wstring> dropped;
+  if (g_readOnlyViewer) return dropped;
+  for (auto it = g_shelfMap.begin(); it != g_shelfMap.end();) {
+    if (it->second.hasChanges && !FileExists(GetShelfCopyPath(it->second.copyName))) {
+      dropped.push_back(it->first);
+      it = g_shelfMap.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (dropped.empty()) return dropped;
+  WriteShelfIndex();
+  constexpr size_t kNamesShown = 10;
+  std::wstring text = L"The unsaved changes of these files could not be recovered:\n";
+  for (size_t i = 0; i < dropped.size() && i < kNamesShown; ++i) text += L"\n" + dropped[i];
+  if (dropped.size() > kNamesShown)
+    text += L"\n... and " + std::to_wstring(dropped.size() - kNamesShown) + L" more";
+  text += L"\n\nEach file stays as it was last saved.";
+  ShowMessageBox(g_app.mainWindow, text.c_str(), kProductTitle, MB_ICONWARNING | MB_OK);
+  return dropped;
 }
 
 void DiscardAllShelvedCopies() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/shelf_index.h"
 
@@ -75,8 +76,15 @@ bool IsShelfCopyOfPath(const wchar_t* file, const wchar_t* path);
 // it) over that file: an open document that holds them with SaveDocument,
 // else the shelf copy through a temporary file beside it. True when saved
 // or when there was nothing to save; false after ShowSaveFailedMessage, the
-// file untouched and no temporary file left. The entry stays.
+// file untouched and no temporary file left. A successful write drops the
+// path's entry and copy at once (SaveDocument does on the open road).
 bool SaveShelvedChangesOfPath(const wchar_t* path);
+
+// Start-up, before anything is opened: drops the entries with changes
+// whose copy does not exist (marked, never shelved, before the program
+// ended) and tells the user once which files' changes could not be
+// recovered. Returns their path keys; nothing in a viewer.
+std::vector<std::wstring> DropShelfEntriesWithoutCopy();
 
 // Empties the shelf: every "*.pdf" of the shelf folder, the map and the
 // index go (copies open documents still read go once they close).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 namespace {
 
@@ -41,16 +42,26 @@ std::vector<std::wstring> SplitAtTabRuns(const std::wstring& line) {
   return tokens;
 }
 
-void ParseLine(const std::wstring& line, ShelfMap& map) {
+// Copy name -> the key of the line that took it.
+using CopyOwners = std::unordered_map<std::wstring, std::wstring>;
+
+void ParseLine(const std::wstring& line, ShelfMap& map, CopyOwners& owners) {
   const std::vector<std::wstring> tokens = SplitAtTabRuns(line);
   if (tokens.size() < 5) return;
   ShelfEntry entry;
+  const std::wstring key = ToLowerCopy(tokens[4]);
   if (tokens[0] != L"-" && IsValidShelfCopyName(tokens[0])) entry.copyName = tokens[0];
+  // Another entry's copy is never taken: dropping one would delete the
+  // other's changes.
+  if (!entry.copyName.empty()) {
+    const auto taken = owners.emplace(entry.copyName, key);
+    if (!taken.second && taken.first->second != key) entry.copyName.clear();
+  }
   entry.hasChanges = tokens[1][0] != L'0' ? 1 : 0;
   entry.fileSize = ParseUnsigned(tokens[2]);
   entry.lastWriteTime = ParseUnsigned(tokens[3]);
   if (!entry.hasChanges && entry.copyName.empty()) return;
-  map[ToLowerCopy(tokens[4])] = entry;
+  map[key] = entry;
 }
 
 }  // namespace
@@ -84,6 +95,7 @@ void ParseShelfIndexText(const std::wstring& text, ShelfMap& map) {
     if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
     lines.push_back(text[i]);
   }
+  CopyOwners owners;
   size_t position = 0;
   while (position < lines.size()) {
     // A piece ends after its line feed or at the piece length.
@@ -95,7 +107,7 @@ void ParseShelfIndexText(const std::wstring& text, ShelfMap& map) {
     std::wstring piece = lines.substr(position, end - position);
     position = end;
     while (!piece.empty() && (piece.back() == L'\r' || piece.back() == L'\n')) piece.pop_back();
-    if (!piece.empty()) ParseLine(piece, map);
+    if (!piece.empty()) ParseLine(piece, map, owners);
   }
 }
 

@@ -41,6 +41,7 @@ std::wstring DecodeShelfIndexBytes(const std::vector<unsigned char>& bytes);
 // field is skipped. A copy name that IsValidShelfCopyName refuses (or "-")
 // counts as none; an entry without changes and without a name is dropped.
 // Keys are lowered again; a later line for a key replaces an earlier one.
+// A copy name an earlier line of another key uses counts as none.
 void ParseShelfIndexText(const std::wstring& text, ShelfMap& map);
 
 // One line "name\tflag\tsize\ttime\tkey\r\n" per entry with changes or a

@@ -32,6 +32,7 @@ void ResetBinderState() {
   GetSessionTrustedFiles().clear();
   SetSettingsFilePathForTesting(nullptr);
   SetWorkingDocumentsListPathForTesting(nullptr);
+  ClearUnreachedBindersForTesting();
 }
 
 void BinderTest::SetUp() {

@@ -170,6 +170,27 @@ TEST_F(BinderListTest, ABinderOnASleepingShareDoesNotHoldTheStartup) {
   EXPECT_EQ(g_networkAsks, 1);
   ASSERT_EQ(g_binderLibrary.size(), 2u);
   EXPECT_EQ(g_binderLibrary[1].name, L"b0");
+  // It stays listed, to be tried again at the next start.
+  EXPECT_EQ(ReadKey(L"Binders", L"Count"), L"2");
+  EXPECT_EQ(ReadKey(L"Binders", L"Path1"), L"\\\\nas\\binders\\far.lst");
+  LoadBinder(MakeBinder(1).c_str());
+  EXPECT_EQ(ReadKey(L"Binders", L"Count"), L"3");
+  EXPECT_EQ(ReadKey(L"Binders", L"Path2"), L"\\\\nas\\binders\\far.lst");
+}
+
+TEST_F(BinderListTest, AListedBinderThatDoesNotReadStaysListed) {
+  const std::wstring binary = File(L"binary.lst");
+  WriteText(binary, std::string("C:\\a.pdf\n\x00\x01", 11));
+  ListInSettings({binary, MakeBinder(0)}, 2);
+  LoadBinderListAtStartup();
+  ASSERT_EQ(g_binderLibrary.size(), 2u);
+  EXPECT_EQ(ReadKey(L"Binders", L"Count"), L"2");
+  EXPECT_EQ(ReadKey(L"Binders", L"Path1"), binary);
+  // Read again once it is binder text.
+  WriteText(binary, "C:\\a.pdf\n");
+  ReloadBinderList();
+  ASSERT_EQ(g_binderLibrary.size(), 3u);
+  EXPECT_EQ(ReadKey(L"Binders", L"Count"), L"2");
 }
 
 TEST_F(BinderListTest, WorkingDocumentsPathRules) {

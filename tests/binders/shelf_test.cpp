@@ -10,16 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "binders/binder_entry.h"
 #include "binders/binder_fixture.h"
 #include "binders/binder_list.h"
 #include "binders/binder_records.h"
 #include "binders/binder_shelf.h"
 #include "binders/shelf_access.h"
+#include "binders/working_documents.h"
 #include "document/app_state.h"
 #include "document/atomic_write.h"
 #include "document/binder_links.h"
 #include "document/close_document.h"
 #include "document/document_access.h"
+#include "document/internet_zone.h"
 #include "document/open_document.h"
 #include "document/page_rotations.h"
 #include "document/save_document.h"
@@ -341,10 +344,15 @@ TEST_F(ShelfTest, AFileInTwoBindersIsOneRowWithItsLabelCut) {
   EXPECT_EQ(rows[0].binderIndex, 0);
   EXPECT_EQ(rows[0].label.size(), 355u);
   EXPECT_EQ(rows[0].label.substr(0, 10), L"a.pdf  -  ");
-  // A shelved file no binder lists any more gives no row.
+  // A shelved file no binder lists any more is still offered, by its folder.
   g_binderLibrary[0].files.clear();
   g_binderLibrary[1].files.clear();
-  EXPECT_TRUE(CollectUnsavedFileRows().empty());
+  const std::vector<UnsavedFileRow> unlisted = CollectUnsavedFileRows();
+  ASSERT_EQ(unlisted.size(), 1u);
+  EXPECT_EQ(unlisted[0].binderIndex, -1);
+  EXPECT_EQ(unlisted[0].path, MakeLowerPathKey(a_.c_str()));
+  const std::wstring key = MakeLowerPathKey(a_.c_str());
+  EXPECT_EQ(unlisted[0].label, L"a.pdf  -  " + key.substr(0, key.rfind(L'\\')));
 }
 
 TEST_F(ShelfTest, DiscardingDeletesTheCopyOnceTheDocumentReadingItIsClosed) {
@@ -377,6 +385,260 @@ TEST_F(ShelfTest, ADamagedIndexNeverLeadsOutOfTheShelfFolder) {
   WriteText(shelf_ + L"\\_index.txt", "");
   ReadShelfIndex();
   EXPECT_TRUE(g_shelfMap.empty());
+}
+
+// The save list's answers: rows whose path is g_untick go unticked; every
+// list shown is kept.
+std::wstring g_untick;
+std::vector<std::vector<UnsavedFileRow>> g_lists;
+bool UntickingDialog(std::vector<UnsavedFileRow>& rows, const wchar_t*) {
+  for (UnsavedFileRow& row : rows)
+    if (PathsEqualIgnoreCase(row.path.c_str(), g_untick.c_str())) row.save = false;
+  g_lists.push_back(rows);
+  return true;
+}
+
+class ShelfSaveRoadTest : public ShelfTest {
+ protected:
+  void SetUp() override {
+    ShelfTest::SetUp();
+    g_untick.clear();
+    g_lists.clear();
+    SetExitSaveDialog(UntickingDialog);
+  }
+  // A shelved with three pages, reopened from its copy and given a fourth.
+  void EditShelvedA() {
+    ShelveEditedA();
+    ASSERT_TRUE(OpenByDialogRoad(a_));
+    ASSERT_EQ(FPDF_GetPageCount(GetPaneDocument(g_app.activePane)), 3);
+    AddPage();
+  }
+  // The later road: a normal exit, everything ticked.
+  void ExitNormally() {
+    EXPECT_TRUE(CloseShelfForExit());
+    EXPECT_TRUE(g_shelfMap.empty());
+  }
+};
+
+TEST_F(ShelfSaveRoadTest, AnExitRetriedAfterAFailedRowNeverWritesTheOldCopyOverTheSavedFile) {
+  EditShelvedA();
+  // A member marked before a crash and never shelved: its row fails.
+  const std::wstring c = WritePdf(L"c.pdf", 1);
+  g_binderLibrary[0].files.push_back(c);
+  ShelfEntry& stale = g_shelfMap[MakeLowerPathKey(c.c_str())];
+  stale.hasChanges = 1;
+  stale.copyName = NewGuidString();
+  EXPECT_FALSE(CloseShelfForExit());
+  EXPECT_EQ(PagesOnDisk(a_), 4);
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked[0].text, L"Could not save 'c.pdf':\nThe shelf copy of the changes is missing.");
+  EXPECT_FALSE(PathHasShelvedChanges(a_.c_str())) << "a saved row goes at once";
+  // Closed again with the failing row unticked: A is not saved again.
+  g_untick = c;
+  ExitNormally();
+  ASSERT_EQ(g_lists.size(), 2u);
+  ASSERT_EQ(g_lists[1].size(), 1u);
+  EXPECT_EQ(g_lists[1][0].path, c);
+  EXPECT_EQ(PagesOnDisk(a_), 4);
+  EXPECT_EQ(PagesOnDisk(c), 1);
+}
+
+TEST_F(ShelfSaveRoadTest, YesToSavingTheOtherPanesDocumentDropsItsCopy) {
+  ShelveEditedA();
+  CloseAllDocuments();
+  g_app.viewMode = ViewTwoDocuments;
+  g_app.activePane = 0;
+  ASSERT_TRUE(OpenByDialogRoad(a_));
+  AddPage();
+  g_app.activePane = 1;
+  ASSERT_TRUE(OpenDocumentInPane(b_.c_str(), 1, kRegisterOrdinary, true, nullptr));
+  // "Save them before replacing it?" Yes: A is written with its four pages.
+  const std::wstring c = WritePdf(L"c.pdf", 1);
+  answers = {IDYES};
+  ASSERT_TRUE(OpenDocumentInPane(c.c_str(), 0, kRegisterOrdinary, true, nullptr));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].text.find(L"Save them before replacing it?"), std::wstring::npos);
+  EXPECT_EQ(PagesOnDisk(a_), 4);
+  EXPECT_FALSE(PathHasShelvedChanges(a_.c_str()));
+  ExitNormally();
+  EXPECT_EQ(PagesOnDisk(a_), 4);
+}
+
+TEST_F(ShelfSaveRoadTest, YesToSavingAMemberRemovedFromOneOfItsBindersDropsItsCopy) {
+  EditShelvedA();
+  const std::wstring list = File(L"second.lst");
+  WriteText(list, "");
+  ASSERT_EQ(LoadBinder(list.c_str()), 1);
+  g_binderLibrary[1].files = {a_};
+  // Removed from Working Documents, which it was opened from: "is open and
+  // has unsaved changes" Yes saves it.
+  answers = {IDYES};
+  ASSERT_TRUE(RemoveFileFromBinder(0, FindBinderFile(g_binderLibrary[0], a_.c_str()), false));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].text.find(L"is open and has unsaved changes"), std::wstring::npos);
+  EXPECT_EQ(PagesOnDisk(a_), 4);
+  EXPECT_FALSE(PathHasShelvedChanges(a_.c_str()));
+  ExitNormally();
+  EXPECT_EQ(PagesOnDisk(a_), 4);
+}
+
+TEST_F(ShelfSaveRoadTest, EverySaveOverTheFileDropsItsCopyAtOnce) {
+  // Each road saves A's fourth page; then a later Save All, the tree's Save
+  // or an exit must not bring back the shelved three pages.
+  struct Road {
+    const char* name;
+    void (*save)(const std::wstring& a);
+  };
+  const Road roads[] = {
+      {"Save", [](const std::wstring&) { SaveActiveDocument(); }},
+      {"Save All", [](const std::wstring&) { SaveAllShelvedChanges(); }},
+      {"the tree's Save",
+       [](const std::wstring& a) {
+         ASSERT_TRUE(SaveBinderEntryChanges(0, FindBinderFile(g_binderLibrary[0], a.c_str())));
+       }},
+      {"the exit list", [](const std::wstring&) { EXPECT_TRUE(CloseShelfForExit()); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    CloseAllDocuments();
+    WritePdf(L"a.pdf", 2);
+    DiscardAllShelvedCopies();
+    EditShelvedA();
+    road.save(a_);
+    EXPECT_EQ(PagesOnDisk(a_), 4);
+    EXPECT_FALSE(PathHasShelvedChanges(a_.c_str()));
+    EXPECT_TRUE(SaveBinderEntryChanges(0, FindBinderFile(g_binderLibrary[0], a_.c_str())));
+    ExitNormally();
+    EXPECT_EQ(PagesOnDisk(a_), 4);
+  }
+}
+
+TEST_F(ShelfSaveRoadTest, SaveAsLeavesNothingOfTheOldPathOnTheShelf) {
+  EditShelvedA();
+  savePath = File(L"copy of a.pdf");
+  SaveActiveDocumentAs();
+  EXPECT_STREQ(g_app.path, savePath.c_str());
+  EXPECT_EQ(PagesOnDisk(savePath), 4);
+  EXPECT_FALSE(PathHasShelvedChanges(a_.c_str()));
+  EXPECT_TRUE(LookupDocumentBinder(a_.c_str()).empty());
+  // The exit neither fails on the old path nor writes its copy over it.
+  ExitNormally();
+  EXPECT_TRUE(asked.empty()) << testing::PrintToString(asked.front().text);
+  EXPECT_EQ(PagesOnDisk(a_), 2);
+  // Save As onto a member with shelved changes drops that member's too.
+  CloseAllDocuments();
+  ShelveEditedA();
+  ASSERT_TRUE(OpenByDialogRoad(b_));
+  savePath = a_;
+  SaveActiveDocumentAs();
+  EXPECT_EQ(PagesOnDisk(a_), 1);
+  EXPECT_FALSE(PathHasShelvedChanges(a_.c_str()));
+  ExitNormally();
+  EXPECT_EQ(PagesOnDisk(a_), 1);
+}
+
+TEST_F(ShelfSaveRoadTest, TwoDocumentsShareABinderEntryTheOtherPaneShows) {
+  ShelveEditedA();
+  CloseAllDocuments();
+  g_app.viewMode = ViewTwoDocuments;
+  const int file = FindBinderFile(g_binderLibrary[0], a_.c_str());
+  g_app.activePane = 0;
+  OpenBinderEntry(MakeBinderItemData(0, file), true, false);
+  ASSERT_EQ(g_app.panes[0].pageCount, 3);
+  g_app.activePane = 1;
+  OpenBinderEntry(MakeBinderItemData(0, file), true, false);
+  EXPECT_EQ(g_app.viewMode, ViewIndependentPages) << "the copy is not loaded a second time";
+  ASSERT_TRUE(g_app.document);
+  EXPECT_EQ(g_app.pageCount, 3);
+  AddPage();
+  ExitNormally();
+  EXPECT_EQ(PagesOnDisk(a_), 4);
+}
+
+TEST_F(ShelfSaveRoadTest, AnUnlistedShelvedFileIsOfferedAtTheExit) {
+  // After a crash with RestoreOpenDocs off, or a binder refreshed to fewer
+  // members, no binder lists A.
+  ShelveEditedA();
+  g_binderLibrary[0].files.clear();
+  ExitNormally();
+  ASSERT_EQ(g_lists.size(), 1u);
+  ASSERT_EQ(g_lists[0].size(), 1u);
+  EXPECT_EQ(PagesOnDisk(a_), 3);
+  // Unticked, it is discarded, only then.
+  ShelveEditedA();
+  g_binderLibrary[0].files.clear();
+  g_untick = a_;
+  ExitNormally();
+  EXPECT_EQ(PagesOnDisk(a_), 3);
+  EXPECT_TRUE(ShelfFiles().empty());
+}
+
+TEST_F(ShelfTest, EntriesWhoseCopyIsMissingAreDroppedAtStartUpWithOneMessage) {
+  ShelveEditedA();
+  const std::wstring c = WritePdf(L"c.pdf", 1);
+  ShelfEntry& marked = g_shelfMap[MakeLowerPathKey(c.c_str())];
+  marked.hasChanges = 1;
+  marked.copyName = NewGuidString();
+  g_shelfMap[MakeLowerPathKey(b_.c_str())].hasChanges = 1;
+  WriteShelfIndex();
+  ReadShelfIndex();
+  const std::vector<std::wstring> dropped = DropShelfEntriesWithoutCopy();
+  EXPECT_EQ(dropped.size(), 2u);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].text.find(MakeLowerPathKey(c.c_str())), std::wstring::npos);
+  EXPECT_NE(asked[0].text.find(MakeLowerPathKey(b_.c_str())), std::wstring::npos);
+  EXPECT_TRUE(PathHasShelvedChanges(a_.c_str()));
+  ReadShelfIndex();
+  EXPECT_EQ(g_shelfMap.size(), 1u) << "the index was written without them";
+  EXPECT_TRUE(DropShelfEntriesWithoutCopy().empty());
+  EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(ShelfTest, ACopyNameTwoLinesShareIsTakenOnce) {
+  ShelveEditedA();
+  const std::wstring copy = GetShelfCopyPath(EntryOf(a_).copyName);
+  const std::wstring copyName = EntryOf(a_).copyName;
+  const std::string name(copyName.begin(), copyName.end());
+  const std::wstring keyA = MakeLowerPathKey(a_.c_str());
+  const std::wstring keyB = MakeLowerPathKey(b_.c_str());
+  WriteText(shelf_ + L"\\_index.txt", name + "\t1\t0\t0\t" + std::string(keyA.begin(), keyA.end()) +
+                                          "\r\n" + name + "\t1\t0\t0\t" +
+                                          std::string(keyB.begin(), keyB.end()) + "\r\n");
+  ReadShelfIndex();
+  EXPECT_EQ(EntryOf(a_).copyName, copyName);
+  EXPECT_TRUE(EntryOf(b_).copyName.empty());
+  DiscardShelfEntryOfPath(b_.c_str());
+  EXPECT_TRUE(Exists(copy)) << "A's changes stay";
+}
+
+TEST_F(ShelfTest, DiscardingWhenRemovingAMemberAsksOnce) {
+  ASSERT_TRUE(OpenByDialogRoad(a_));
+  AddPage();
+  answers = {IDNO};
+  ASSERT_TRUE(RemoveFileFromBinder(0, FindBinderFile(g_binderLibrary[0], a_.c_str()), true));
+  ASSERT_EQ(asked.size(), 1u) << testing::PrintToString(asked.back().text);
+  EXPECT_NE(asked[0].text.find(L"No  -  Discard the changes and remove"), std::wstring::npos);
+  EXPECT_FALSE(g_app.document) << "closed with its changes discarded";
+  EXPECT_EQ(PagesOnDisk(a_), 2);
+  EXPECT_FALSE(PathHasShelvedChanges(a_.c_str()));
+}
+
+TEST_F(ShelfTest, TheMemberFilesMarkGatesItsShelvedCopy) {
+  ShelveEditedA();
+  CloseAllDocuments();
+  WriteText(a_ + L":Zone.Identifier", "ZoneId=3");
+  int gated = 0;
+  SetInternetGateDialogForTesting(
+      [&](HWND, const wchar_t*, const std::wstring&, const std::wstring&) {
+        ++gated;
+        return 0;
+      });
+  OpenBinderEntry(MakeBinderItemData(0, FindBinderFile(g_binderLibrary[0], a_.c_str())), true,
+                  false);
+  EXPECT_EQ(gated, 1);
+  EXPECT_FALSE(g_app.document) << "declined";
+  SetInternetGateDialogForTesting(nullptr);
+  DeleteFileW((a_ + L":Zone.Identifier").c_str());
 }
 
 }  // namespace

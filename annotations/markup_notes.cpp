@@ -7,6 +7,7 @@
 #include "annotations/text_input_dialog.h"
 #include "common/frame_refresh.h"
 #include "common/scoped_engine.h"
+#include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
 
@@ -16,7 +17,13 @@ void EditAnnotationNote() {
   FPDF_DOCUMENT document = GetPaneDocument(g_app.activePane);
   const uint64_t serial = GetDocumentSerial(document);
   const int pageCount = GetPanePageCount(g_app.activePane);
-  const std::wstring initial = GetAnnotationContents(target.page, target.annotIndex);
+  std::wstring initial;
+  // A note that cannot be read whole is never replaced from the dialog.
+  if (!ReadDocumentAnnotationContents(document, target.page, target.annotIndex, &initial)) {
+    ShowMessageBox(g_app.mainWindow, L"This note could not be read whole, so it cannot be edited.",
+                   kProductTitle, MB_ICONWARNING | MB_OK);
+    return;
+  }
   HideMarkupNoteTooltip();
   std::wstring text;
   if (!RunTextInputDialog(g_app.mainWindow, initial, text, L"Annotation Note",

@@ -21,9 +21,9 @@ ContextMarkup g_contextMarkup;
 
 namespace {
 
-// A Contents string longer than this is cut when read: the engine hands
-// back whatever the file holds.
-constexpr unsigned long kMaxStringBytes = 1u << 20;
+// A string longer than this is not read: the engine hands back whatever
+// the file holds.
+constexpr unsigned long kMaxStringBytes = 64ul << 20;
 
 bool IsMarkupSubtype(int subtype) {
   return subtype == kMarkupHighlight || subtype == kMarkupStrikeOut;
@@ -222,19 +222,27 @@ int HitTestMarkupAtPoint(int pane, int x, int y) {
   return HitTestMarkupAtPagePoint(state.pdfPage, px, py);
 }
 
-std::wstring GetAnnotationString(FPDF_ANNOTATION annotation, const char* key) {
-  if (!annotation || !key) return {};
+bool ReadAnnotationString(FPDF_ANNOTATION annotation, const char* key, std::wstring* value) {
+  value->clear();
+  if (!annotation || !key) return false;
+  // The engine writes nothing into a buffer shorter than the value: its
+  // length is asked first and the whole value read at once.
   const unsigned long length = FPDFAnnot_GetStringValue(annotation, key, nullptr, 0);
-  if (length == 0) return {};
-  const unsigned long bytes = std::min(length, kMaxStringBytes) & ~1ul;
-  if (bytes == 0) return {};
-  std::vector<unsigned short> buffer(bytes / 2, 0);
-  const unsigned long written = FPDFAnnot_GetStringValue(annotation, key, buffer.data(), bytes);
-  // A value that grew or shrank between the two calls is read no further
-  // than both lengths allow.
-  size_t units = std::min<unsigned long>(written, bytes) / 2;
-  if (units > 0 && buffer[units - 1] == 0) --units;
-  return std::wstring(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(units));
+  if (length <= 2) return true;
+  if (length > kMaxStringBytes || (length & 1ul) != 0) return false;
+  std::vector<unsigned short> buffer(length / 2, 0);
+  const unsigned long written = FPDFAnnot_GetStringValue(annotation, key, buffer.data(), length);
+  if (written != length) return false;
+  size_t units = length / 2;
+  if (buffer[units - 1] == 0) --units;
+  value->assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(units));
+  return true;
+}
+
+std::wstring GetAnnotationString(FPDF_ANNOTATION annotation, const char* key) {
+  std::wstring value;
+  ReadAnnotationString(annotation, key, &value);
+  return value;
 }
 
 std::wstring GetDocumentAnnotationContents(FPDF_DOCUMENT document, int pageIndex, int index) {
@@ -247,6 +255,16 @@ std::wstring GetDocumentAnnotationContents(FPDF_DOCUMENT document, int pageIndex
 
 std::wstring GetAnnotationContents(int pageIndex, int index) {
   return GetDocumentAnnotationContents(ActiveDocument(), pageIndex, index);
+}
+
+bool ReadDocumentAnnotationContents(FPDF_DOCUMENT document, int pageIndex, int index,
+                                    std::wstring* text) {
+  text->clear();
+  if (!document || pageIndex < 0 || index < 0) return false;
+  ScopedPage page(FPDF_LoadPage(document, pageIndex));
+  if (!page.get()) return false;
+  ScopedAnnot annotation(FPDFPage_GetAnnot(page.get(), index));
+  return annotation.get() && ReadAnnotationString(annotation.get(), "Contents", text);
 }
 
 bool SetDocumentAnnotationContents(FPDF_DOCUMENT document, int pageIndex, int index,

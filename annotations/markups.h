@@ -86,7 +86,12 @@ int HitTestMarkupAtPagePoint(FPDF_PAGE page, double x, double y);
 // page; -1 without a loaded page or rendered bitmap.
 int HitTestMarkupAtPoint(int pane, int x, int y);
 
-// The annotation's string value under key, empty when absent.
+// The annotation's string value under key, read whole (the engine is asked
+// for its length first). False, value empty, when it cannot be read whole:
+// no annotation, longer than 64 MB, or changed while read. Absent is an
+// empty value and true.
+bool ReadAnnotationString(FPDF_ANNOTATION annotation, const char* key, std::wstring* value);
+// The same, empty when absent or not read whole.
 std::wstring GetAnnotationString(FPDF_ANNOTATION annotation, const char* key);
 // "Contents" of annotation index of page pageIndex of document, read
 // through a page handle of its own; empty when the index is negative or
@@ -94,6 +99,10 @@ std::wstring GetAnnotationString(FPDF_ANNOTATION annotation, const char* key);
 std::wstring GetDocumentAnnotationContents(FPDF_DOCUMENT document, int pageIndex, int index);
 // The same for the active document.
 std::wstring GetAnnotationContents(int pageIndex, int index);
+// "Contents" read whole into text; false when the page, the annotation or
+// the whole value cannot be read (text then empty).
+bool ReadDocumentAnnotationContents(FPDF_DOCUMENT document, int pageIndex, int index,
+                                    std::wstring* text);
 // Sets "Contents" of annotation index of page pageIndex (an empty text is
 // written as an empty string). False when the page or the annotation
 // cannot be loaded or the engine refuses.

@@ -100,6 +100,9 @@ void ShowMarkupNoteTooltip(int x, int y) {
     ScopedAnnot annotation(FPDFPage_GetAnnot(state.pdfPage, index));
     note = GetAnnotationString(annotation.get(), "Contents");
   }
+  // Only what a tip can show is handed to it.
+  constexpr size_t kMaxTipCharacters = 4096;
+  if (note.size() > kMaxTipCharacters) note.resize(kMaxTipCharacters);
   if (note.empty() || !CreateTooltipWindow()) {
     HideMarkupNoteTooltip();
     return;

@@ -452,6 +452,23 @@ TEST_F(NoteTest, OkWritesContentsCancelLeavesIt) {
   EXPECT_EQ(Contents(), L"");
 }
 
+TEST_F(NoteTest, ANoteLongerThanAMegabyteIsReadWhole) {
+  std::wstring note(700000, L'n');
+  note.back() = L'!';
+  ASSERT_TRUE(SetDocumentAnnotationContents(g_app.document, 0, 0, note));
+  EXPECT_EQ(Contents(), note);
+  std::vector<MarkupEntry> markups;
+  CollectMarkups(g_app.document, markups);
+  ASSERT_EQ(markups.size(), 1u);
+  EXPECT_EQ(markups[0].note, note);
+  // The dialog starts from the whole note, so OK writes back what it showed.
+  answer = note + L"?";
+  EditAnnotationNote();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], note);
+  EXPECT_EQ(Contents(), note + L"?");
+}
+
 TEST_F(NoteTest, NoteIsNotWrittenIntoADocumentThatArrivedDuringTheDialog) {
   const std::string other = fixtures::TextPagePdf();
   during = [&] {

@@ -3,12 +3,14 @@
 // into the file and leaves the shelf empty.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
 
 #include "app/app_process.h"
 #include "app/commands.h"
+#include "app/exit_save_window.h"
 #include "document/document_access.h"
 #include "fpdf_edit.h"
 #include "fpdfview.h"
@@ -86,6 +88,79 @@ TEST(ShelfAcrossAKill, ShelvedEditsComeBackAndANormalExitSavesThem) {
   again.CloseSavingChecked();
   EXPECT_EQ(FirstPageRotation(edited), 1);
   EXPECT_TRUE(FilesIn(shelf).empty());
+}
+
+// A window of the process with the class and caption, or null.
+HWND FindOwnWindow(DWORD process, const wchar_t* className, const wchar_t* caption) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, className, caption); w;
+       w = FindWindowExW(nullptr, w, className, caption)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == process) return w;
+  }
+  return nullptr;
+}
+
+TEST(ShelfAcrossAKill, WithRestoreOpenDocsOffTheExitStillOffersTheShelvedFile) {
+  // Working Documents starts empty after the restart, so no binder lists
+  // the shelved file; Save Checked writes it, Discard All drops it.
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "Save Checked" : "Discard All");
+    ScopedFreshDataFolder dataFolder;
+    wchar_t data[MAX_PATH];
+    ASSERT_TRUE(SUCCEEDED(GetAppDataFolder(data, MAX_PATH)));
+    const std::wstring shelf = std::wstring(data) + L"Shelve\\";
+    TempFolder folder;
+    const std::wstring edited = folder.File(L"edited.pdf");
+    const std::wstring other = folder.File(L"other.pdf");
+    ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(2).get(), edited));
+    ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(1).get(), other));
+    {
+      AppProcess app;
+      ASSERT_TRUE(app.Start(L"\"" + edited + L"\""));
+      HWND frame = app.WaitForFrame();
+      ASSERT_TRUE(frame);
+      ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - edited.pdf"; }));
+      PostMessageW(frame, WM_COMMAND, IDM_EDIT_ROTATE_PAGE, 0);
+      AppProcess second;
+      ASSERT_TRUE(second.Start(L"\"" + other + L"\""));
+      EXPECT_EQ(second.WaitForExit(), 0);
+      ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - other.pdf"; }));
+      ASSERT_TRUE(TerminateProcess(app.process(), 1));
+      ASSERT_EQ(WaitForSingleObject(app.process(), 20000), WAIT_OBJECT_0);
+    }
+    ASSERT_EQ(FilesIn(shelf).size(), 2u) << "the index and one copy";
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Binders", L"RestoreOpenDocs", L"0",
+                                           dataFolder.SettingsFile().c_str()));
+
+    AppProcess again;
+    ASSERT_TRUE(again.Start(L""));
+    HWND frame = again.WaitForFrame();
+    ASSERT_TRUE(frame);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    HWND list = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+      list = FindProcessWindow(again.id(), kExitSaveWindowClass);
+      return list != nullptr;
+    })) << "no save list: the shelved edit would be lost";
+    EXPECT_EQ(ListView_GetItemCount(GetDlgItem(list, IDC_EXITSAVE_LIST)), 1);
+    if (save) {
+      PostMessageW(list, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(list, IDOK)));
+    } else {
+      PostMessageW(list, WM_COMMAND, MAKEWPARAM(IDC_EXITSAVE_DISCARD_ALL, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(list, IDC_EXITSAVE_DISCARD_ALL)));
+      HWND box = nullptr;
+      ASSERT_TRUE(WaitFor([&] {
+        box = FindOwnWindow(again.id(), L"#32770", L"Discard All");
+        return box != nullptr;
+      }));
+      PostMessageW(box, WM_COMMAND, IDYES, 0);
+    }
+    EXPECT_EQ(again.WaitForExit(), 0);
+    EXPECT_EQ(FirstPageRotation(edited), save ? 1 : 0);
+    EXPECT_TRUE(FilesIn(shelf).empty());
+  }
 }
 
 }  // namespace

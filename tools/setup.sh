@@ -191,6 +191,8 @@ brimvale_build() {
 
 # Starts Xvfb on the first free display from :90 (BRIMVALE_FIRST_DISPLAY)
 # up, waits for its socket, exports DISPLAY and sets brimvale_xvfb_pid.
+# Each call starts one more; brimvale_stop_xvfb stops them all.
+brimvale_xvfb_pids=()
 brimvale_start_xvfb() {
   local n pid i log
   log=$(mktemp "${TMPDIR:-/tmp}/brimvale-xvfb.XXXXXX") || return 1
@@ -202,6 +204,7 @@ brimvale_start_xvfb() {
       if [[ -S /tmp/.X11-unix/X$n ]] && kill -0 "$pid" 2>/dev/null; then
         export DISPLAY=:$n
         brimvale_xvfb_pid=$pid
+        brimvale_xvfb_pids+=("$pid")
         rm -f -- "$log"
         return 0
       fi
@@ -219,11 +222,13 @@ brimvale_start_xvfb() {
 }
 
 brimvale_stop_xvfb() {
-  if [[ -n ${brimvale_xvfb_pid:-} ]]; then
-    kill "$brimvale_xvfb_pid" 2>/dev/null
-    wait "$brimvale_xvfb_pid" 2>/dev/null
-    brimvale_xvfb_pid=
-  fi
+  local pid
+  for pid in "${brimvale_xvfb_pids[@]}"; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  brimvale_xvfb_pids=()
+  brimvale_xvfb_pid=
   return 0
 }
 

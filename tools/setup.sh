@@ -203,6 +203,7 @@ brimvale_start_xvfb() {
     for ((i = 0; i < 200; i++)); do
       if [[ -S /tmp/.X11-unix/X$n ]] && kill -0 "$pid" 2>/dev/null; then
         export DISPLAY=:$n
+        # shellcheck disable=SC2034 # the last one, for callers
         brimvale_xvfb_pid=$pid
         brimvale_xvfb_pids+=("$pid")
         rm -f -- "$log"
@@ -228,6 +229,7 @@ brimvale_stop_xvfb() {
     wait "$pid" 2>/dev/null
   done
   brimvale_xvfb_pids=()
+  # shellcheck disable=SC2034
   brimvale_xvfb_pid=
   return 0
 }

@@ -102,6 +102,8 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --no-tests=error --ti
 status=$?
 echo "test: ctest took $((SECONDS - ctest_start)) s" >&2
 [[ $status -eq 0 ]] && exit 0
+# Every later ctest call writes LastTest.log anew: keep this run's.
+cp -f -- "$build/Testing/Temporary/LastTest.log" "$build/Testing/Temporary/FirstRun.log" 2>/dev/null
 
 # Under load Wine now and then fails to start a process at all, so a test
 # that starts processes of its own (label starts-processes) is run once

@@ -98,6 +98,16 @@ brimvale_wine_env() {
   loader=$(brimvale_wine_loader) || return 1
   [[ $loader == */wine64 ]] && export WINELOADER=$loader
   brimvale_wine=$loader
+  # Debian's Wine has no preloader: its loader sits at a fixed address and the
+  # kernel's random heap placement lands on the page Wine must map at
+  # 0x7ffe0000 about once in 2,000 starts ("failed to map the shared user
+  # data", exit code 1). Programs started as "${brimvale_wine_fixed[@]}"
+  # "$brimvale_wine" ... get a fixed address layout where the system allows it.
+  brimvale_wine_fixed=()
+  if setarch -R true 2>/dev/null; then
+    # shellcheck disable=SC2034 # used by the scripts that source this file
+    brimvale_wine_fixed=(setarch -R)
+  fi
 }
 
 # Creates the project's prefix once: a stamp file inside it marks it done.

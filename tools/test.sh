@@ -69,8 +69,10 @@ done
 # desktop process saves each window test a second.
 start_wine() {
   WINEPREFIX=$1 wineserver -p || return 1
-  WINEPREFIX=$1 "$brimvale_wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || return 1
-  WINEPREFIX=$1 "$brimvale_wine" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+  WINEPREFIX=$1 "${brimvale_wine_fixed[@]}" "$brimvale_wine" cmd.exe /c exit \
+    </dev/null >/dev/null 2>&1 || return 1
+  WINEPREFIX=$1 "${brimvale_wine_fixed[@]}" "$brimvale_wine" explorer.exe /desktop \
+    </dev/null >/dev/null 2>&1 &
 }
 spec='{"version": {"major": 1, "minor": 0}, "local": [{"display": ['
 starts=()

@@ -98,6 +98,16 @@ brimvale_wine_env() {
   loader=$(brimvale_wine_loader) || return 1
   [[ $loader == */wine64 ]] && export WINELOADER=$loader
   brimvale_wine=$loader
+  # Debian's Wine has no preloader: its loader sits at a fixed address and the
+  # kernel's random heap placement lands on the page Wine must map at
+  # 0x7ffe0000 about once in 2,000 starts ("failed to map the shared user
+  # data", exit code 1). Programs started as "${brimvale_wine_fixed[@]}"
+  # "$brimvale_wine" ... get a fixed address layout where the system allows it.
+  brimvale_wine_fixed=()
+  if setarch -R true 2>/dev/null; then
+    # shellcheck disable=SC2034 # used by the scripts that source this file
+    brimvale_wine_fixed=(setarch -R)
+  fi
 }
 
 # Creates the project's prefix once: a stamp file inside it marks it done.
@@ -191,6 +201,8 @@ brimvale_build() {
 
 # Starts Xvfb on the first free display from :90 (BRIMVALE_FIRST_DISPLAY)
 # up, waits for its socket, exports DISPLAY and sets brimvale_xvfb_pid.
+# Each call starts one more; brimvale_stop_xvfb stops them all.
+brimvale_xvfb_pids=()
 brimvale_start_xvfb() {
   local n pid i log
   log=$(mktemp "${TMPDIR:-/tmp}/brimvale-xvfb.XXXXXX") || return 1
@@ -201,7 +213,9 @@ brimvale_start_xvfb() {
     for ((i = 0; i < 200; i++)); do
       if [[ -S /tmp/.X11-unix/X$n ]] && kill -0 "$pid" 2>/dev/null; then
         export DISPLAY=:$n
+        # shellcheck disable=SC2034 # the last one, for callers
         brimvale_xvfb_pid=$pid
+        brimvale_xvfb_pids+=("$pid")
         rm -f -- "$log"
         return 0
       fi
@@ -219,11 +233,14 @@ brimvale_start_xvfb() {
 }
 
 brimvale_stop_xvfb() {
-  if [[ -n ${brimvale_xvfb_pid:-} ]]; then
-    kill "$brimvale_xvfb_pid" 2>/dev/null
-    wait "$brimvale_xvfb_pid" 2>/dev/null
-    brimvale_xvfb_pid=
-  fi
+  local pid
+  for pid in "${brimvale_xvfb_pids[@]}"; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  brimvale_xvfb_pids=()
+  # shellcheck disable=SC2034
+  brimvale_xvfb_pid=
   return 0
 }
 

@@ -96,6 +96,9 @@ class FrameEnvironment : public ::testing::Environment {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
     wc.lpszClassName = kMainFrameClass;
     ASSERT_NE(RegisterClassExW(&wc), 0);
+    // No automatic check: its worker would go to the network and could still
+    // run when the test's process exits.
+    g_settings.checkUpdatesAutomatically = false;
     g_frame = CreateWindowExW(WS_EX_ACCEPTFILES, kMainFrameClass, L"Brimvale",
                               WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000, 700, nullptr,
                               nullptr, instance, nullptr);

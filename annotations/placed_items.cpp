@@ -37,20 +37,11 @@ constexpr wchar_t kRecordTag[] = L"KWX1;";
 // A record string longer than this (bytes of UTF-16) is not read: a valid
 // one is a short head and at most kMaxPlacedItemTextLength characters.
 constexpr unsigned long kMaxRecordBytes = 64 * 1024;
-// Pictures larger than this (a side, and in all) are not copied between
-// GDI+ and the engine: 128 MB at most.
-constexpr int64_t kMaxPictureSide = 8192;
-constexpr int64_t kMaxPicturePixels = 32ll << 20;
 
 constexpr wchar_t kFlattenCaption[] = L"Flatten Annotations";
 // The engine's premultiplied BGRA bitmap format, which the headers do not
 // name.
 constexpr int kBitmapBgraPremultiplied = 5;
-
-bool IsPictureSizeAllowed(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-         width * height <= kMaxPicturePixels;
-}
 
 FPDF_DOCUMENT ActiveDocument() { return GetPaneDocument(g_app.activePane); }
 
@@ -602,7 +593,7 @@ std::shared_ptr<Gdiplus::Bitmap> ExtractStampAnnotationBitmap(FPDF_DOCUMENT docu
     // The pixel size is asked first: a huge image is never decoded.
     unsigned int w = 0;
     unsigned int h = 0;
-    if (!FPDFImageObj_GetImagePixelSize(object, &w, &h) || !IsPictureSizeAllowed(w, h))
+    if (!FPDFImageObj_GetImagePixelSize(object, &w, &h) || !IsStampPictureSizeAllowed(w, h))
       return nullptr;
     FS_MATRIX saved;
     if (!FPDFPageObj_GetMatrix(object, &saved)) return nullptr;
@@ -623,7 +614,7 @@ std::shared_ptr<Gdiplus::Bitmap> ConvertPdfBitmapToGdiplusBitmap(FPDF_BITMAP bit
   const int height = FPDFBitmap_GetHeight(bitmap);
   const int stride = FPDFBitmap_GetStride(bitmap);
   const auto* source = static_cast<const unsigned char*>(FPDFBitmap_GetBuffer(bitmap));
-  if (!IsPictureSizeAllowed(width, height) || !source) return nullptr;
+  if (!IsStampPictureSizeAllowed(width, height) || !source) return nullptr;
   const int format = FPDFBitmap_GetFormat(bitmap);
   int sourceBytes = 0;
   switch (format) {
@@ -668,7 +659,7 @@ std::shared_ptr<Gdiplus::Bitmap> ConvertPdfBitmapToGdiplusBitmap(FPDF_BITMAP bit
 FPDF_BITMAP CopyGdiplusBitmapToPdfBitmap(Gdiplus::Bitmap& image) {
   const int width = static_cast<int>(image.GetWidth());
   const int height = static_cast<int>(image.GetHeight());
-  if (!IsPictureSizeAllowed(width, height)) return nullptr;
+  if (!IsStampPictureSizeAllowed(width, height)) return nullptr;
   Gdiplus::Rect all(0, 0, width, height);
   Gdiplus::BitmapData data;
   // A picture that cannot be read is no picture: a transparent stand-in
@@ -694,8 +685,8 @@ FPDF_BITMAP CopyGdiplusBitmapToPdfBitmap(Gdiplus::Bitmap& image) {
 
 FPDF_BITMAP LoadImageFileAsPdfBitmap(const StampLibraryEntry& entry) {
   if (entry.path.empty()) return nullptr;
-  std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFile(entry.path.c_str()));
-  if (!image || image->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> image = LoadStampPictureFile(entry.path);
+  if (!image) return nullptr;
   return CopyGdiplusBitmapToPdfBitmap(*image);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "annotations/image_header.h"
 #include "annotations/placed_items.h"
 #include "annotations/placing.h"
 #include "common/frame_refresh.h"
@@ -101,6 +102,45 @@ IStream* CreateMemoryStream(const std::string& bytes) {
   return stream;
 }
 
+// A size limit of pictures decoded: a side and in all.
+struct DecodeBounds {
+  uint32_t side = 0;
+  uint64_t pixels = 0;
+};
+DecodeBounds SourceBounds() { return {kMaxStampImageSide, kMaxStampImagePixels}; }
+DecodeBounds PictureBounds() { return {kMaxStampPictureSide, kMaxStampPicturePixels}; }
+
+bool IsWithin(const DecodeBounds& bounds, uint64_t width, uint64_t height) {
+  return width > 0 && height > 0 && width <= bounds.side && height <= bounds.side &&
+         width * height <= bounds.pixels;
+}
+
+// Decodes the image file at path from a memory copy when its header states
+// a size within bounds; header is filled from the file's own bytes. Null
+// for an unreadable file, an unknown format, a size outside bounds (found
+// before anything is decoded) or a decode that fails or disagrees with the
+// header.
+std::unique_ptr<Gdiplus::Bitmap> DecodeImageFile(const std::wstring& path,
+                                                 const DecodeBounds& bounds,
+                                                 ImageHeaderInfo& header) {
+  std::string bytes;
+  if (!ReadBoundedFile(path, kMaxStampImageFileBytes, bytes) || bytes.empty()) return nullptr;
+  if (!ReadImageHeaderInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), header) ||
+      !IsWithin(bounds, header.width, header.height))
+    return nullptr;
+  // GDI+ keeps a file it decodes open for the bitmap's life: it reads a
+  // copy in memory, and the copy is converted so the stream can go too.
+  ScopedCom<IStream> stream;
+  *stream.put() = CreateMemoryStream(bytes);
+  if (!stream) return nullptr;
+  bytes = std::string();
+  std::unique_ptr<Gdiplus::Bitmap> decoded(Gdiplus::Bitmap::FromStream(stream.get()));
+  if (!decoded || decoded->GetLastStatus() != Gdiplus::Ok ||
+      !IsWithin(bounds, decoded->GetWidth(), decoded->GetHeight()))
+    return nullptr;
+  return decoded;
+}
+
 // Copies source's pixels into a new 32-bit ARGB bitmap; null on failure.
 std::unique_ptr<Gdiplus::Bitmap> CopyAsArgb(Gdiplus::Bitmap& source) {
   const UINT width = source.GetWidth();
@@ -129,6 +169,66 @@ std::unique_ptr<Gdiplus::Bitmap> CopyAsArgb(Gdiplus::Bitmap& source) {
   source.UnlockBits(&from);
   if (!copied) return nullptr;
   return copy;
+}
+
+Gdiplus::RotateFlipType OrientationTurn(int32_t orientation) {
+  switch (orientation) {
+    case 2:
+      return Gdiplus::RotateNoneFlipX;
+    case 3:
+      return Gdiplus::Rotate180FlipNone;
+    case 4:
+      return Gdiplus::RotateNoneFlipY;
+    case 5:
+      return Gdiplus::Rotate90FlipX;
+    case 6:
+      return Gdiplus::Rotate90FlipNone;
+    case 7:
+      return Gdiplus::Rotate270FlipX;
+    case 8:
+      return Gdiplus::Rotate270FlipNone;
+    default:
+      return Gdiplus::RotateNoneFlipNone;
+  }
+}
+
+// source drawn into a new 32-bit ARGB bitmap of width x height; null on
+// failure.
+std::unique_ptr<Gdiplus::Bitmap> ScaleAsArgb(Gdiplus::Bitmap& source, INT width, INT height) {
+  std::unique_ptr<Gdiplus::Bitmap> scaled(new Gdiplus::Bitmap(width, height, PixelFormat32bppARGB));
+  if (!scaled || scaled->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  Gdiplus::Graphics graphics(scaled.get());
+  graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+  graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+  graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHighQuality);
+  // Mirrored edges keep the border pixels from fading into transparency.
+  Gdiplus::ImageAttributes attributes;
+  attributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+  if (graphics.DrawImage(&source, Gdiplus::Rect(0, 0, width, height), 0, 0,
+                         static_cast<INT>(source.GetWidth()), static_cast<INT>(source.GetHeight()),
+                         Gdiplus::UnitPixel, &attributes) != Gdiplus::Ok)
+    return nullptr;
+  return scaled;
+}
+
+// An import source as the new stamp's 32-bit ARGB picture: turned upright
+// by its EXIF orientation, its ratio checked, scaled down to the imported
+// size. A new ARGB copy whatever the source's format: JPEG and BMP decode
+// as 24-bit, GIF and some PNGs as indexed, none of which keep the alpha
+// the white rule writes. Null on any refusal.
+std::unique_ptr<Gdiplus::Bitmap> LoadImportSource(const std::wstring& source) {
+  ImageHeaderInfo header;
+  std::unique_ptr<Gdiplus::Bitmap> decoded = DecodeImageFile(source, SourceBounds(), header);
+  if (!decoded) return nullptr;
+  if (header.orientation != 1 &&
+      decoded->RotateFlip(OrientationTurn(header.orientation)) != Gdiplus::Ok)
+    return nullptr;
+  const auto width = static_cast<int32_t>(decoded->GetWidth());
+  const auto height = static_cast<int32_t>(decoded->GetHeight());
+  if (!IsStampAspectRatioAccepted(width, height)) return nullptr;
+  const StampThumbnailSize kept = GetImportedStampSize(width, height);
+  if (kept.width == width && kept.height == height) return CopyAsArgb(*decoded);
+  return ScaleAsArgb(*decoded, kept.width, kept.height);
 }
 
 bool FindPngEncoder(CLSID& clsid) {
@@ -297,22 +397,42 @@ StampThumbnailSize GetStampThumbnailSize(int32_t width, int32_t height, int32_t 
   return size;
 }
 
+bool IsStampPictureSizeAllowed(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= int64_t{kMaxStampPictureSide} &&
+         height <= int64_t{kMaxStampPictureSide} &&
+         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= kMaxStampPicturePixels;
+}
+
+StampThumbnailSize GetImportedStampSize(int32_t width, int32_t height) {
+  StampThumbnailSize size;
+  size.width = std::max(1, width);
+  size.height = std::max(1, height);
+  const int32_t longer = std::max(size.width, size.height);
+  if (longer <= static_cast<int32_t>(kMaxImportedStampSide)) return size;
+  const double scale = static_cast<double>(kMaxImportedStampSide) / longer;
+  size.width = std::clamp(static_cast<int32_t>(std::lround(size.width * scale)), 1,
+                          static_cast<int32_t>(kMaxImportedStampSide));
+  size.height = std::clamp(static_cast<int32_t>(std::lround(size.height * scale)), 1,
+                           static_cast<int32_t>(kMaxImportedStampSide));
+  return size;
+}
+
 std::unique_ptr<Gdiplus::Bitmap> LoadImageFileAsArgb(const std::wstring& path) {
-  std::string bytes;
-  if (!ReadBoundedFile(path, kMaxStampImageFileBytes, bytes) || bytes.empty()) return nullptr;
-  // GDI+ keeps a file it decodes open for the bitmap's life: it reads a
-  // copy in memory, and the copy is converted so the stream can go too.
-  ScopedCom<IStream> stream;
-  *stream.put() = CreateMemoryStream(bytes);
-  if (!stream) return nullptr;
-  bytes = std::string();
-  std::unique_ptr<Gdiplus::Bitmap> decoded(Gdiplus::Bitmap::FromStream(stream.get()));
-  if (!decoded || decoded->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  ImageHeaderInfo header;
+  std::unique_ptr<Gdiplus::Bitmap> decoded = DecodeImageFile(path, SourceBounds(), header);
+  if (!decoded) return nullptr;
+  return CopyAsArgb(*decoded);
+}
+
+std::unique_ptr<Gdiplus::Bitmap> LoadStampPictureFile(const std::wstring& path) {
+  ImageHeaderInfo header;
+  std::unique_ptr<Gdiplus::Bitmap> decoded = DecodeImageFile(path, PictureBounds(), header);
+  if (!decoded) return nullptr;
   return CopyAsArgb(*decoded);
 }
 
 bool LoadStampImage(const std::wstring& path, StampLibraryEntry& entry) {
-  std::unique_ptr<Gdiplus::Bitmap> image = LoadImageFileAsArgb(path);
+  std::unique_ptr<Gdiplus::Bitmap> image = LoadStampPictureFile(path);
   if (!image) {
     entry.image.reset();
     return false;
@@ -519,13 +639,8 @@ bool ImportStampImage(const std::wstring& source) {
   const std::wstring target = ChooseStampTargetPath(folder, sourceName);
   if (target.empty() || target.size() > MAX_PATH - 1) return false;
   {
-    // A new 32-bit ARGB copy whatever the source's format: JPEG and BMP
-    // decode as 24-bit, GIF and some PNGs as indexed, none of which keep
-    // the alpha the white rule writes.
-    std::unique_ptr<Gdiplus::Bitmap> image = LoadImageFileAsArgb(source);
-    if (!image || !IsStampAspectRatioAccepted(static_cast<int32_t>(image->GetWidth()),
-                                              static_cast<int32_t>(image->GetHeight())))
-      return false;
+    std::unique_ptr<Gdiplus::Bitmap> image = LoadImportSource(source);
+    if (!image) return false;
     if (g_settings.stampAlphaEnabled)
       MakeWhiteTransparent(image.get(), g_settings.stampAlphaThreshold);
     if (!SaveBitmapAsPng(image.get(), target)) return false;

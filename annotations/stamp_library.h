@@ -48,10 +48,30 @@ extern const wchar_t kDateStampFileName[];  // "__date__.png"
 
 // Image files larger than this are not read.
 constexpr uint64_t kMaxStampImageFileBytes = 128ull * 1024 * 1024;
-// Images of more pixels than this (or wider or taller than
-// kMaxStampImageSide) are refused before they are decoded.
+// Import sources of more pixels than this (or wider or taller than
+// kMaxStampImageSide) are refused from their header, before they are
+// decoded.
 constexpr uint64_t kMaxStampImagePixels = 40ull * 1000 * 1000;
 constexpr uint32_t kMaxStampImageSide = 16384;
+// The one set of bounds of a stamp's picture: what the library takes from
+// the stamps folder and what is copied between GDI+ and the engine when a
+// stamp is written (128 MB at most).
+constexpr uint32_t kMaxStampPictureSide = 8192;
+constexpr uint64_t kMaxStampPicturePixels = 32ull << 20;
+// An import keeps at most this many pixels on the longer side (a stamp is
+// placed at a few inches); a larger source is scaled down, keeping its
+// ratio. Within the picture bounds above.
+constexpr uint32_t kMaxImportedStampSide = 2048;
+static_assert(kMaxImportedStampSide <= kMaxStampPictureSide &&
+                  uint64_t{kMaxImportedStampSide} * kMaxImportedStampSide <= kMaxStampPicturePixels,
+              "every import can be written");
+
+// True when a width x height picture is within the picture bounds.
+bool IsStampPictureSizeAllowed(int64_t width, int64_t height);
+// The size an import of a width x height source keeps: the same, or scaled
+// down so that the longer side is kMaxImportedStampSide (each side at
+// least 1).
+StampThumbnailSize GetImportedStampSize(int32_t width, int32_t height);
 // A stamps.lst larger than this is not read.
 constexpr size_t kMaxStampListBytes = 256 * 1024;
 
@@ -67,12 +87,18 @@ void LoadStampLibrary();
 // Decodes the image file at path from a memory copy (the file is closed
 // again at once) into a new 32-bit ARGB bitmap stored in entry with its
 // size. False, image null, when the file is unreadable, too large, not an
-// image or outside the pixel limits.
+// image or outside the stamp picture bounds (read from its header before
+// anything is decoded).
 bool LoadStampImage(const std::wstring& path, StampLibraryEntry& entry);
 
-// The decoding under LoadStampImage: a new 32-bit ARGB bitmap of the file's
-// first frame, or null. The caller owns it.
+// A new 32-bit ARGB bitmap of an image file's first frame, or null when
+// its header states no size within the import source bounds
+// (kMaxStampImageSide, kMaxStampImagePixels) or it does not decode. The
+// caller owns it.
 std::unique_ptr<Gdiplus::Bitmap> LoadImageFileAsArgb(const std::wstring& path);
+// The same within the stamp picture bounds: the decoding under
+// LoadStampImage and under the writer's copy of a library stamp's file.
+std::unique_ptr<Gdiplus::Bitmap> LoadStampPictureFile(const std::wstring& path);
 
 // Rewrites stamps.lst from the library (user stamps only) through a
 // temporary file. Nothing when the folder is unknown or the write fails.

@@ -33,6 +33,21 @@ constexpr float kDateStampMargin = 8.0f;
 
 std::wstring StampsFolder() { return g_app.stampsFolder; }
 
+// What the loads of this run learnt of stamps.lst.
+struct StampListState {
+  // The list existed but could not be read: it is never written over.
+  bool unreadable = false;
+  bool told = false;
+  // Lines the last load kept without loading them; written after the
+  // library's own.
+  std::vector<std::string> keptLines;
+};
+
+StampListState& ListState() {
+  static StampListState state;
+  return state;
+}
+
 // The part after the last backslash or slash.
 std::wstring FileNameOf(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
@@ -290,13 +305,28 @@ void InvalidateStampPanel(bool erase) {
   if (g_app.stampPanel) InvalidateRect(g_app.stampPanel, nullptr, erase ? TRUE : FALSE);
 }
 
-// Appends a user stamp of folder + fileName when its image loads.
-void AppendUserStamp(StampLibrary& library, const std::wstring& folder,
+// Appends a user stamp of folder + fileName when its image loads; false
+// when it does not.
+bool AppendUserStamp(StampLibrary& library, const std::wstring& folder,
                      const std::wstring& fileName) {
   StampLibraryEntry entry;
   entry.path = folder + fileName;
   entry.name = DisplayNameOf(fileName);
-  if (LoadStampImage(entry.path, entry)) library.push_back(std::move(entry));
+  if (!LoadStampImage(entry.path, entry)) return false;
+  library.push_back(std::move(entry));
+  return true;
+}
+
+// The names stamps.lst lists now; false when it exists but cannot be read.
+bool ReadListedNames(const std::wstring& folder, std::vector<std::wstring>& names) {
+  names.clear();
+  const std::wstring listPath = folder + kStampListFileName;
+  if (!PathExists(listPath)) return true;
+  std::string bytes;
+  if (!ReadBoundedFile(listPath, kMaxStampListBytes, bytes)) return false;
+  for (StampListLine& line : SplitStampListBytes(bytes))
+    if (!line.name.empty()) names.push_back(std::move(line.name));
+  return true;
 }
 
 // The folder's PNG file names in enumeration order, without the Date
@@ -493,6 +523,78 @@ std::vector<std::wstring> ParseStampListText(const std::wstring& text) {
   return names;
 }
 
+std::vector<StampListLine> SplitStampListBytes(const std::string& bytes) {
+  std::vector<StampListLine> lines;
+  auto take = [&lines](const std::wstring& text) {
+    StampListLine line;
+    const std::vector<std::wstring> names = ParseStampListText(text);
+    if (!names.empty()) line.name = names[0];
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    if (size > 0) {
+      line.utf8.resize(static_cast<size_t>(size));
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), line.utf8.data(),
+                          size, nullptr, nullptr);
+    }
+    lines.push_back(std::move(line));
+  };
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    // A NUL makes the decoding false but leaves the text: only its line
+    // is bad.
+    std::wstring text;
+    DecodeStampListBytes(bytes, text);
+    {
+      size_t start = 0;
+      while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == L'\r') line.pop_back();
+        if (line.find(L'\0') != std::wstring::npos) {
+          StampListLine bad;
+          bad.text = false;
+          lines.push_back(std::move(bad));
+        } else {
+          take(line);
+        }
+      }
+    }
+    return lines;
+  }
+  size_t start = 0;
+  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+      static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
+    start = 3;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string raw = bytes.substr(start, end - start);
+    start = end + 1;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::wstring text;
+    if (!raw.empty()) {
+      const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, raw.data(),
+                                            static_cast<int>(raw.size()), nullptr, 0);
+      if (units > 0) {
+        text.resize(static_cast<size_t>(units));
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, raw.data(), static_cast<int>(raw.size()),
+                            text.data(), units);
+      }
+      if (units <= 0 || text.find(L'\0') != std::wstring::npos) {
+        StampListLine bad;
+        bad.utf8 = std::move(raw);
+        bad.text = false;
+        lines.push_back(std::move(bad));
+        continue;
+      }
+    }
+    take(text);
+  }
+  return lines;
+}
+
 std::string FormatStampListBytes(const std::vector<std::wstring>& names) {
   std::string bytes = "\xEF\xBB\xBF";
   for (const std::wstring& name : names) {
@@ -523,6 +625,7 @@ void LoadStampLibrary() {
     date.isSystem = true;
     if (LoadStampImage(date.path, date)) library.push_back(std::move(date));
 
+    ListState().keptLines.clear();
     const std::wstring listPath = folder + kStampListFileName;
     if (!PathExists(listPath)) {
       for (const std::wstring& name : EnumerateFolderPngs(folder)) {
@@ -531,14 +634,22 @@ void LoadStampLibrary() {
       }
       WriteStampList();
     } else {
+      StampListState& state = ListState();
       std::string bytes;
-      std::wstring text;
-      if (ReadBoundedFile(listPath, kMaxStampListBytes, bytes) &&
-          DecodeStampListBytes(bytes, text)) {
-        for (const std::wstring& name : ParseStampListText(text)) {
-          if (CountUserStamps() >= kMaxUserStamps) break;
-          if (folder.size() + name.size() >= MAX_PATH || !IsExistingFile(folder + name)) continue;
-          AppendUserStamp(library, folder, name);
+      if (!ReadBoundedFile(listPath, kMaxStampListBytes, bytes)) {
+        state.unreadable = true;
+      } else {
+        // Only what is gone leaves the list; a line that cannot be used now
+        // stays for the next run.
+        for (const StampListLine& line : SplitStampListBytes(bytes)) {
+          if (line.text && line.name.empty()) continue;
+          if (!line.text || CountUserStamps() >= kMaxUserStamps) {
+            state.keptLines.push_back(line.utf8);
+            continue;
+          }
+          if (folder.size() + line.name.size() >= MAX_PATH || !IsExistingFile(folder + line.name))
+            continue;
+          if (!AppendUserStamp(library, folder, line.name)) state.keptLines.push_back(line.utf8);
         }
       }
     }
@@ -548,11 +659,23 @@ void LoadStampLibrary() {
 
 void WriteStampList() {
   const std::wstring folder = StampsFolder();
-  if (folder.empty()) return;
+  if (folder.empty() || g_readOnlyViewer) return;
+  StampListState& state = ListState();
+  if (state.unreadable) {
+    if (!state.told) {
+      state.told = true;
+      const std::wstring text = L"The stamp list \"" + folder + kStampListFileName +
+                                L"\" could not be read, so it is left as it is: changes to "
+                                L"the stamp library are not kept after this session.";
+      ShowMessageBox(g_app.mainWindow, text.c_str(), kProductTitle, MB_OK | MB_ICONWARNING);
+    }
+    return;
+  }
   std::vector<std::wstring> names;
   for (const StampLibraryEntry& entry : GetStampLibrary())
     if (!entry.isSystem) names.push_back(FileNameOf(entry.path));
-  const std::string bytes = FormatStampListBytes(names);
+  std::string bytes = FormatStampListBytes(names);
+  for (const std::string& line : state.keptLines) bytes += line + "\r\n";
   WriteWholeFileReplacing((folder + kStampListFileName).c_str(), bytes.data(), bytes.size());
 }
 
@@ -810,12 +933,16 @@ std::vector<std::wstring> ListStampFolderPngs(bool orphansOnly) {
   std::vector<std::wstring> paths;
   const std::wstring folder = StampsFolder();
   if (folder.empty()) return paths;
+  std::vector<std::wstring> listed;
+  if (orphansOnly && (ListState().unreadable || !ReadListedNames(folder, listed))) return paths;
   for (const std::wstring& name : EnumerateFolderPngs(folder)) {
     std::wstring path = folder + name;
     if (orphansOnly) {
       bool used = false;
       for (const StampLibraryEntry& entry : GetStampLibrary())
         if (PathsEqualIgnoreCase(entry.path.c_str(), path.c_str())) used = true;
+      for (const std::wstring& other : listed)
+        if (PathsEqualIgnoreCase(other.c_str(), name.c_str())) used = true;
       if (used) continue;
     }
     paths.push_back(std::move(path));
@@ -859,8 +986,38 @@ void ReleaseSystemStampImages() {
   }
 }
 
+void ReloadDateStamp() {
+  const std::wstring folder = StampsFolder();
+  if (folder.empty()) return;
+  StampLibrary& library = GetStampLibrary();
+  StampLibraryEntry date;
+  date.path = folder + kDateStampFileName;
+  date.name = L"Date";
+  date.isSystem = true;
+  const bool loaded = LoadStampImage(date.path, date);
+  const bool present = !library.empty() && library[0].isSystem;
+  if (present && loaded) {
+    library[0] = std::move(date);
+  } else if (present) {
+    ForEachPlacedStamp([&](PlacedItem& item) {
+      if (item.libraryIndex == 0) {
+        if (!item.image) item.image = library[0].image;
+        item.libraryIndex = -1;
+      } else {
+        --item.libraryIndex;
+      }
+    });
+    library.erase(library.begin());
+  } else if (loaded) {
+    ForEachPlacedStamp([](PlacedItem& item) { ++item.libraryIndex; });
+    library.insert(library.begin(), std::move(date));
+  }
+  InvalidateStampPanel(true);
+}
+
 void ReleaseStampLibrary() {
   StampLibrary& library = GetStampLibrary();
   library.clear();
   library.shrink_to_fit();
+  ListState() = StampListState();
 }

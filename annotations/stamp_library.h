@@ -100,8 +100,13 @@ std::unique_ptr<Gdiplus::Bitmap> LoadImageFileAsArgb(const std::wstring& path);
 // LoadStampImage and under the writer's copy of a library stamp's file.
 std::unique_ptr<Gdiplus::Bitmap> LoadStampPictureFile(const std::wstring& path);
 
-// Rewrites stamps.lst from the library (user stamps only) through a
-// temporary file. Nothing when the folder is unknown or the write fails.
+// Rewrites stamps.lst from the library (user stamps only), followed by the
+// lines the last load kept without loading them (names beyond the
+// kMaxUserStamps cap, files that exist but did not load, lines that are no
+// text), through a temporary file. Nothing when the folder is unknown, in
+// a read-only viewer, when the write fails, or when the list existed but
+// could not be read in this run: then it is never written over, and the
+// first refused write tells the user so (once a run).
 void WriteStampList();
 
 // Draws today's date and saves it as "__date__.png". Falls back to other
@@ -159,7 +164,8 @@ void RemoveStampFromLibrary(int32_t index);
 int32_t MoveStampInLibrary(int32_t from, int32_t target);
 
 // Full paths of the folder's PNGs without "__date__.png"; with orphansOnly
-// only those no entry uses.
+// only those no entry uses and stamps.lst as it stands does not name (none
+// at all when the list exists but cannot be read).
 std::vector<std::wstring> ListStampFolderPngs(bool orphansOnly);
 // Deletes every user stamp and its file. Pending placements of the Date
 // stamp stay; those of user stamps are removed.
@@ -167,7 +173,12 @@ void DeleteAllUserStamps();
 
 // Releases the Date stamp's image before it is drawn again.
 void ReleaseSystemStampImages();
-// Releases every image and empties the library (at exit, before GDI+ ends).
+// Loads "__date__.png" again into the Date stamp's entry (adding it as
+// entry 0, or removing it, when it appears or fails); the user stamps are
+// not read again. Placed stamps follow their entries.
+void ReloadDateStamp();
+// Releases every image and empties the library (at exit, before GDI+ ends);
+// forgets what the loads learnt of stamps.lst.
 void ReleaseStampLibrary();
 
 // stamps.lst: the text of its bytes (a UTF-8 or UTF-16LE byte-order mark,
@@ -177,6 +188,17 @@ bool DecodeStampListBytes(const std::string& bytes, std::wstring& text);
 // "#" lines, lines over 259 characters and names that are not bare file
 // names (holding \, / or :, or "." and "..") skipped.
 std::vector<std::wstring> ParseStampListText(const std::wstring& text);
+// The lines of stamps.lst's bytes one by one, so that a bad line costs only
+// itself: name is the file the line names (empty for lines
+// ParseStampListText skips, and for a line that is no text of the file's
+// encoding, whose text flag is then false); utf8 is the line without its
+// end, as UTF-8 (its own bytes when it is no text).
+struct StampListLine {
+  std::wstring name;
+  std::string utf8;
+  bool text = true;
+};
+std::vector<StampListLine> SplitStampListBytes(const std::string& bytes);
 // The bytes of a list of names: UTF-8 with a byte-order mark, CR LF ends.
 std::string FormatStampListBytes(const std::vector<std::wstring>& names);
 

@@ -18,6 +18,7 @@
 #include "annotations/markups.h"
 #include "annotations/placed_items.h"
 #include "annotations/text_drop_fonts.h"
+#include "document/app_state.h"
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
 #include "support/engine_env.h"
@@ -49,6 +50,24 @@ inline std::shared_ptr<Gdiplus::Bitmap> SolidImage(int width, int height, Gdiplu
   Gdiplus::Graphics graphics(image.get());
   graphics.Clear(color);
   return image;
+}
+
+// Red pixels of pane 0's rendered page (the engine's painting, without the
+// pending items drawn over it); -1 without a rendered page.
+inline int RenderedRedPixels() {
+  const PaneState& state = g_app.panes[0];
+  DIBSECTION section = {};
+  if (!state.bitmap || GetObjectW(state.bitmap, sizeof(section), &section) != sizeof(section) ||
+      !section.dsBm.bmBits)
+    return -1;
+  int count = 0;
+  for (int y = 0; y < state.bitmapHeight; ++y) {
+    const auto* row = static_cast<const uint8_t*>(section.dsBm.bmBits) +
+                      static_cast<size_t>(section.dsBm.bmWidthBytes) * y;
+    for (int x = 0; x < state.bitmapWidth; ++x)
+      if (row[4 * x + 2] > 200 && row[4 * x + 1] < 80 && row[4 * x] < 80) ++count;
+  }
+  return count;
 }
 
 // A pending stamp with its own picture.

@@ -80,10 +80,10 @@ bool BindToActiveDocument() {
 // rendered when it is first drawn.
 Gdiplus::Bitmap* PendingItemPicture(PlacedItem& item) {
   if (EnsurePlacedItemImage(item)) return item.image.get();
-  const StampLibrary& library = GetStampLibrary();
+  StampLibrary& library = GetStampLibrary();
   if (item.kind == PlacedItemStamp && item.libraryIndex >= 0 &&
       static_cast<size_t>(item.libraryIndex) < library.size())
-    return library[item.libraryIndex].image.get();
+    return EnsureStampImage(library[item.libraryIndex]).get();
   return nullptr;
 }
 
@@ -164,12 +164,12 @@ void DrawSelection(HDC dc, int pane, const PlacedItem& item, const RECT& paneRec
 // the pointer.
 void DrawStampDragGhost(HDC dc, const RECT& paneRect) {
   const StampDrag& drag = g_app.stampDrag;
-  const StampLibrary& library = GetStampLibrary();
+  StampLibrary& library = GetStampLibrary();
   if (!drag.active || !drag.overPage || drag.stampIndex < 0 ||
       static_cast<size_t>(drag.stampIndex) >= library.size())
     return;
-  const StampLibraryEntry& entry = library[drag.stampIndex];
-  if (!entry.image || !g_app.mainWindow) return;
+  StampLibraryEntry& entry = library[drag.stampIndex];
+  if (!EnsureStampImage(entry) || !g_app.mainWindow) return;
   POINT point = drag.screenCursor;
   ScreenToClient(g_app.mainWindow, &point);
   const StampThumbnailSize size =

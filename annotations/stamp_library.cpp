@@ -98,6 +98,20 @@ bool ReadBoundedFile(const std::wstring& path, uint64_t limit, std::string& byte
   return true;
 }
 
+// The header of the image file at path from its first bytes; false when
+// it cannot be read or states no size.
+bool ReadHeaderOfFile(const std::wstring& path, ImageHeaderInfo& header) {
+  constexpr DWORD kHeaderBytes = 256 * 1024;
+  ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  std::string bytes(kHeaderBytes, '\0');
+  DWORD read = 0;
+  if (!ReadFile(file.get(), bytes.data(), kHeaderBytes, &read, nullptr)) return false;
+  return ReadImageHeaderInfo(reinterpret_cast<const uint8_t*>(bytes.data()), read, header);
+}
+
 // A stream over a copy of bytes; null when memory runs out.
 IStream* CreateMemoryStream(const std::string& bytes) {
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
@@ -115,6 +129,20 @@ IStream* CreateMemoryStream(const std::string& bytes) {
     return nullptr;
   }
   return stream;
+}
+
+// width x height, or scaled down (ratio kept, each side at least 1) so that
+// the longer side is side.
+StampThumbnailSize FitWithin(int32_t width, int32_t height, int32_t side) {
+  StampThumbnailSize size;
+  size.width = std::max(1, width);
+  size.height = std::max(1, height);
+  const int32_t longer = std::max(size.width, size.height);
+  if (longer <= side) return size;
+  const double scale = static_cast<double>(side) / longer;
+  size.width = std::clamp(static_cast<int32_t>(std::lround(size.width * scale)), 1, side);
+  size.height = std::clamp(static_cast<int32_t>(std::lround(size.height * scale)), 1, side);
+  return size;
 }
 
 // A size limit of pictures decoded: a side and in all.
@@ -286,17 +314,17 @@ void ForEachPlacedStamp(Visit visit) {
 
 // After a rebuild: each placed stamp follows its old entry's path to the
 // entry's new index, or keeps its image when the entry is gone.
-void RemapPlacedStamps(const StampLibrary& before, const StampLibrary& after) {
+void RemapPlacedStamps(StampLibrary& before, const StampLibrary& after) {
   ForEachPlacedStamp([&](PlacedItem& item) {
     if (item.libraryIndex >= static_cast<int32_t>(before.size())) return;
-    const StampLibraryEntry& old = before[item.libraryIndex];
+    StampLibraryEntry& old = before[item.libraryIndex];
     for (size_t i = 0; i < after.size(); ++i) {
       if (PathsEqualIgnoreCase(after[i].path.c_str(), old.path.c_str())) {
         item.libraryIndex = static_cast<int32_t>(i);
         return;
       }
     }
-    if (!item.image) item.image = old.image;
+    if (!item.image) item.image = EnsureStampImage(before[item.libraryIndex]);
     item.libraryIndex = -1;
   });
 }
@@ -312,7 +340,12 @@ bool AppendUserStamp(StampLibrary& library, const std::wstring& folder,
   StampLibraryEntry entry;
   entry.path = folder + fileName;
   entry.name = DisplayNameOf(fileName);
-  if (!LoadStampImage(entry.path, entry)) return false;
+  ImageHeaderInfo header;
+  if (!ReadHeaderOfFile(entry.path, header) ||
+      !IsStampPictureSizeAllowed(header.width, header.height))
+    return false;
+  entry.width = static_cast<int32_t>(header.width);
+  entry.height = static_cast<int32_t>(header.height);
   library.push_back(std::move(entry));
   return true;
 }
@@ -434,17 +467,7 @@ bool IsStampPictureSizeAllowed(int64_t width, int64_t height) {
 }
 
 StampThumbnailSize GetImportedStampSize(int32_t width, int32_t height) {
-  StampThumbnailSize size;
-  size.width = std::max(1, width);
-  size.height = std::max(1, height);
-  const int32_t longer = std::max(size.width, size.height);
-  if (longer <= static_cast<int32_t>(kMaxImportedStampSide)) return size;
-  const double scale = static_cast<double>(kMaxImportedStampSide) / longer;
-  size.width = std::clamp(static_cast<int32_t>(std::lround(size.width * scale)), 1,
-                          static_cast<int32_t>(kMaxImportedStampSide));
-  size.height = std::clamp(static_cast<int32_t>(std::lround(size.height * scale)), 1,
-                           static_cast<int32_t>(kMaxImportedStampSide));
-  return size;
+  return FitWithin(width, height, static_cast<int32_t>(kMaxImportedStampSide));
 }
 
 std::unique_ptr<Gdiplus::Bitmap> LoadImageFileAsArgb(const std::wstring& path) {
@@ -462,6 +485,7 @@ std::unique_ptr<Gdiplus::Bitmap> LoadStampPictureFile(const std::wstring& path) 
 }
 
 bool LoadStampImage(const std::wstring& path, StampLibraryEntry& entry) {
+  entry.imageTried = true;
   std::unique_ptr<Gdiplus::Bitmap> image = LoadStampPictureFile(path);
   if (!image) {
     entry.image.reset();
@@ -469,9 +493,22 @@ bool LoadStampImage(const std::wstring& path, StampLibraryEntry& entry) {
   }
   entry.width = static_cast<int32_t>(image->GetWidth());
   entry.height = static_cast<int32_t>(image->GetHeight());
+  const StampThumbnailSize shown = FitWithin(entry.width, entry.height, kStampDisplaySide);
+  if (shown.width != entry.width || shown.height != entry.height) {
+    image = ScaleAsArgb(*image, shown.width, shown.height);
+    if (!image) {
+      entry.image.reset();
+      return false;
+    }
+  }
   entry.image = std::shared_ptr<Gdiplus::Bitmap>(std::move(image));
   entry.tile.reset();
   return true;
+}
+
+const std::shared_ptr<Gdiplus::Bitmap>& EnsureStampImage(StampLibraryEntry& entry) {
+  if (!entry.image && !entry.imageTried) LoadStampImage(entry.path, entry);
+  return entry.image;
 }
 
 bool DecodeStampListBytes(const std::string& bytes, std::wstring& text) {
@@ -893,7 +930,7 @@ void RemoveStampFromLibrary(int32_t index) {
   // Placed copies keep showing the stamp: they share its image from now on.
   ForEachPlacedStamp([&](PlacedItem& item) {
     if (item.libraryIndex == index) {
-      item.image = library[index].image;
+      item.image = EnsureStampImage(library[index]);
       item.libraryIndex = -1;
     } else if (item.libraryIndex > index) {
       --item.libraryIndex;

@@ -19,9 +19,13 @@ class Bitmap;
 struct StampLibraryEntry {
   std::wstring path;  // full path of the PNG
   std::wstring name;  // display name, at most 63 characters
-  // Owned by the library; handed to placed stamps when the entry is removed.
+  // The display copy (at most kStampDisplaySide on the longer side), made
+  // from the file when first needed (EnsureStampImage); the full picture is
+  // decoded only to write it. Owned by the library; handed to placed
+  // stamps when the entry is removed.
   std::shared_ptr<Gdiplus::Bitmap> image;
-  int32_t width = 0;
+  bool imageTried = false;  // the display copy was made, or failed
+  int32_t width = 0;        // the file's pixel size
   int32_t height = 0;
   bool isSystem = false;  // the Date stamp
   // The stamp panel's thumbnail at its tile size, made when first painted.
@@ -42,6 +46,9 @@ struct StampThumbnailSize {
 StampThumbnailSize GetStampThumbnailSize(int32_t width, int32_t height, int32_t stampPanelWidth);
 
 constexpr int32_t kMaxUserStamps = 50;
+// The longer side of a stamp's display copy: sharp on screen at any zoom a
+// placed stamp is drawn at, 4 MB at most.
+constexpr int32_t kStampDisplaySide = 1000;
 constexpr size_t kMaxStampNameLength = 63;
 extern const wchar_t kStampListFileName[];  // "stamps.lst"
 extern const wchar_t kDateStampFileName[];  // "__date__.png"
@@ -77,19 +84,25 @@ constexpr size_t kMaxStampListBytes = 256 * 1024;
 
 // Rebuilds the library from the stamps folder: the Date stamp when its
 // file loads, then the files stamps.lst names, or, without a list, the
-// folder's PNGs (and then writes the list). Files missing or not decodable
-// are left out; at most kMaxUserStamps user stamps are taken. Pending
+// folder's PNGs (and then writes the list). User stamps are read only as
+// far as their header (their display copies come when first needed):
+// files missing, of no known header or outside the picture bounds are left
+// out; at most kMaxUserStamps user stamps are taken. Pending
 // placed stamps keep the image they show: their libraryIndex follows their
 // entry's path to its new index, or, when the entry is gone, they take over
 // its image (libraryIndex -1).
 void LoadStampLibrary();
 
 // Decodes the image file at path from a memory copy (the file is closed
-// again at once) into a new 32-bit ARGB bitmap stored in entry with its
-// size. False, image null, when the file is unreadable, too large, not an
-// image or outside the stamp picture bounds (read from its header before
-// anything is decoded).
+// again at once) into entry's display copy, a new 32-bit ARGB bitmap,
+// stored with the file's pixel size. False, image null, when the file is unreadable, too large, not
+// an image or outside the stamp picture bounds (read from its header before anything is decoded).
 bool LoadStampImage(const std::wstring& path, StampLibraryEntry& entry);
+
+// The entry's display copy, made by LoadStampImage of its path when it is
+// not there yet and was not tried before; null when the file does not
+// decode.
+const std::shared_ptr<Gdiplus::Bitmap>& EnsureStampImage(StampLibraryEntry& entry);
 
 // A new 32-bit ARGB bitmap of an image file's first frame, or null when
 // its header states no size within the import source bounds

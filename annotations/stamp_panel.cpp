@@ -113,7 +113,7 @@ void PaintTiles(HDC dc, int32_t width, int32_t height) {
     else if (index == g_stampPanel.hoverIndex)
       graphics.FillRectangle(&hovered, tile.x - 2, top - 2, tile.width + 4, tile.height + 4);
     StampLibraryEntry& entry = library[i];
-    if (!entry.image) continue;
+    if (!EnsureStampImage(entry)) continue;
     if (!entry.tile || static_cast<int32_t>(entry.tile->GetWidth()) != tile.width ||
         static_cast<int32_t>(entry.tile->GetHeight()) != tile.height)
       entry.tile = MakeTile(*entry.image, tile.width, tile.height);

@@ -332,7 +332,7 @@ TEST_F(StampLibraryTest, RemovalHandsTheImageToPlacedStampsAndRenumbers) {
   ASSERT_TRUE(WriteBytes(StampFile(L"stamps.lst"), "a.png\nb.png\nc.png\n"));
   LoadStampLibrary();
   ASSERT_EQ(GetStampLibrary().size(), 4u);
-  const std::shared_ptr<Gdiplus::Bitmap> removed = GetStampLibrary()[2].image;
+  const std::shared_ptr<Gdiplus::Bitmap> removed = EnsureStampImage(GetStampLibrary()[2]);
   PlacedItem textDrop;
   textDrop.kind = PlacedItemTextDrop;
   textDrop.libraryIndex = 0;
@@ -394,7 +394,7 @@ TEST_F(StampLibraryTest, ReloadRemapsPlacedStampsByPath) {
     ASSERT_TRUE(WriteArgbPng(StampFile(name), 20, 20, 0xFF000000));
   ASSERT_TRUE(WriteBytes(StampFile(L"stamps.lst"), "a.png\nb.png\nc.png\n"));
   LoadStampLibrary();
-  const std::shared_ptr<Gdiplus::Bitmap> cImage = GetStampLibrary()[3].image;
+  const std::shared_ptr<Gdiplus::Bitmap> cImage = EnsureStampImage(GetStampLibrary()[3]);
   g_app.placedItems[0] = {PlacedStamp(0), PlacedStamp(1), PlacedStamp(2), PlacedStamp(3)};
   ASSERT_TRUE(WriteBytes(StampFile(L"stamps.lst"), "b.png\na.png\n"));
   LoadStampLibrary();
@@ -414,7 +414,7 @@ TEST_F(StampLibraryTest, DeleteAllKeepsTheDateStampAndItsPlacements) {
   PlacedItem stored = PlacedStamp(-1);
   stored.annotIndex = 0;
   PlacedItem own = PlacedStamp(-1);
-  own.image = GetStampLibrary()[1].image;
+  own.image = EnsureStampImage(GetStampLibrary()[1]);
   PlacedItem textDrop;
   textDrop.kind = PlacedItemTextDrop;
   PlacedItem selectedDate = PlacedStamp(0);
@@ -683,11 +683,32 @@ TEST_F(StampLibraryTest, AViewerNeverWritesTheList) {
   EXPECT_FALSE(FileExists(StampFile(L"stamps.lst")));
 }
 
+// Loading reads the user stamps' headers only; the display copy is made
+// when first needed, at most kStampDisplaySide on its longer side.
+TEST_F(StampLibraryTest, UserStampsAreDecodedWhenFirstShownAndKeptSmall) {
+  ASSERT_TRUE(WriteArgbPng(StampFile(L"photo.png"), 2048, 1536, 0xFF204060));
+  ASSERT_TRUE(WriteBytes(StampFile(L"cut.png"), ReadBytes(StampFile(L"photo.png")).substr(0, 200)));
+  ASSERT_TRUE(WriteBytes(StampFile(L"stamps.lst"), "photo.png\r\ncut.png\r\n"));
+  LoadStampLibrary();
+  ASSERT_EQ(GetStampLibrary().size(), 2u);
+  StampLibraryEntry& photo = GetStampLibrary()[0];
+  EXPECT_EQ(photo.width, 2048);
+  EXPECT_EQ(photo.height, 1536);
+  EXPECT_EQ(photo.image, nullptr) << "nothing decoded at load";
+  ASSERT_NE(EnsureStampImage(photo), nullptr);
+  EXPECT_EQ(photo.image->GetWidth(), static_cast<UINT>(kStampDisplaySide));
+  EXPECT_EQ(photo.image->GetHeight(), 750u);
+  EXPECT_EQ(photo.width, 2048) << "the file's size stays the entry's";
+  // A file whose header reads but whose pixels do not is tried once.
+  EXPECT_EQ(EnsureStampImage(GetStampLibrary()[1]), nullptr);
+  EXPECT_TRUE(GetStampLibrary()[1].imageTried);
+}
+
 TEST_F(StampLibraryTest, ReloadingTheDateStampLeavesTheUserStampsAsTheyAre) {
   ASSERT_TRUE(WriteArgbPng(StampFile(L"a.png"), 20, 20, 0xFF000000));
   LoadStampLibrary();
   ASSERT_EQ(GetStampLibrary().size(), 1u);
-  const Gdiplus::Bitmap* user = GetStampLibrary()[0].image.get();
+  const Gdiplus::Bitmap* user = EnsureStampImage(GetStampLibrary()[0]).get();
   g_app.placedItems[0] = {PlacedStamp(0)};
   GenerateDateStampImage();
   ReloadDateStamp();

@@ -118,7 +118,8 @@ TEST_F(FrameStampPanel, SwitchingThePanelOnDrawsTodaysDateStamp) {
   LoadStampLibrary();
   ASSERT_EQ(GetStampLibrary().size(), 2u);
   EXPECT_EQ(GetStampLibrary()[0].width, 5);
-  const Gdiplus::Bitmap* user = GetStampLibrary()[1].image.get();
+  const Gdiplus::Bitmap* user = EnsureStampImage(GetStampLibrary()[1]).get();
+  ASSERT_NE(user, nullptr);
   Command(IDM_VIEW_ANNOTATION_PANEL);
   ASSERT_EQ(GetStampLibrary().size(), 2u);
   EXPECT_TRUE(GetStampLibrary()[0].isSystem);

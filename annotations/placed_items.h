@@ -50,6 +50,10 @@ struct PlacedItem {
   // picture from EnsurePlacedItemImage when it is first drawn.
   std::shared_ptr<Gdiplus::Bitmap> image;
   int32_t annotIndex = -1;  // -1 pending; else the annotation's index on its page
+  // The drawer's copy of the picture at the size it was last drawn, and the
+  // picture it was made from.
+  std::shared_ptr<Gdiplus::Bitmap> drawnCopy;
+  std::weak_ptr<Gdiplus::Bitmap> drawnFrom;
 };
 
 // Page index to the page's items in painting order.

@@ -101,7 +101,7 @@ bool ReadBoundedFile(const std::wstring& path, uint64_t limit, std::string& byte
 // The header of the image file at path from its first bytes; false when
 // it cannot be read or states no size.
 bool ReadHeaderOfFile(const std::wstring& path, ImageHeaderInfo& header) {
-  constexpr DWORD kHeaderBytes = 256 * 1024;
+  constexpr DWORD kHeaderBytes = 64 * 1024;
   ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

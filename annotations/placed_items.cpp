@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <string_view>
 #include <system_error>
 
@@ -249,6 +250,8 @@ class TextDropFontSlots {
       if (slot.standard) FPDFFont_Close(slot.standard);
       if (slot.embedded) FPDFFont_Close(slot.embedded);
     }
+    for (auto& [face, font] : fallback_)
+      if (font) FPDFFont_Close(font);
   }
   TextDropFontSlots(const TextDropFontSlots&) = delete;
   TextDropFontSlots& operator=(const TextDropFontSlots&) = delete;
@@ -259,6 +262,20 @@ class TextDropFontSlots {
   FPDF_FONT For(int row, const std::wstring& text) {
     Slot& slot = slots_[TextDropFontRow(row)];
     if (NeedsEmbeddedFont(text)) {
+      // Characters the row's face lacks come from a face that has them.
+      const std::wstring face = FindFallbackFace(row, text);
+      if (!face.empty()) {
+        auto found = fallback_.find(face);
+        if (found == fallback_.end()) {
+          const std::vector<unsigned char> data = LoadFaceFontData(face, 400);
+          FPDF_FONT font = data.empty() ? nullptr
+                                        : FPDFText_LoadFont(document_, data.data(),
+                                                            static_cast<uint32_t>(data.size()),
+                                                            FPDF_FONT_TRUETYPE, 1);
+          found = fallback_.emplace(face, font).first;
+        }
+        if (found->second) return found->second;
+      }
       if (!slot.embeddedTried) {
         slot.embeddedTried = true;
         const std::vector<unsigned char> data = LoadTextDropFontData(row);
@@ -285,6 +302,7 @@ class TextDropFontSlots {
   };
   FPDF_DOCUMENT document_;
   Slot slots_[kTextDropFontCount];
+  std::map<std::wstring, FPDF_FONT> fallback_;
 };
 
 // Writes one pending text drop into page; its annotation index, or -1.

@@ -66,4 +66,19 @@ bool NeedsEmbeddedFont(const std::wstring& text);
 // the family. Empty when neither can be read or the data exceeds 64 MB.
 std::vector<unsigned char> LoadTextDropFontData(int row);
 
+// For text with a character the row's screen face has no glyph for: the
+// first installed TrueType face (in the system's enumeration order) that
+// has a glyph for every character of text. Empty when the row's face has
+// them all, or no face has. The faces' character sets are read once a
+// process (GDI's GetFontUnicodeRanges); characters outside the Basic
+// Multilingual Plane and controls are not asked about.
+std::wstring FindFallbackFace(int row, const std::wstring& text);
+// The face text is measured, drawn and embedded in: FindFallbackFace's
+// face, else the row's screen family.
+std::wstring TextDropFaceFor(int row, const std::wstring& text);
+// The TrueType data GDI gives for an installed face, for embedding (the
+// whole collection for a face of one); empty when it cannot be read or
+// exceeds 64 MB.
+std::vector<unsigned char> LoadFaceFontData(const std::wstring& face, int weight);
+
 #endif  // BRIMVALE_ANNOTATIONS_TEXT_DROP_FONTS_H_

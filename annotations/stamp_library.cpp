@@ -581,21 +581,19 @@ std::vector<StampListLine> SplitStampListBytes(const std::string& bytes) {
     // is bad.
     std::wstring text;
     DecodeStampListBytes(bytes, text);
-    {
-      size_t start = 0;
-      while (start < text.size()) {
-        size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos) end = text.size();
-        std::wstring line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == L'\r') line.pop_back();
-        if (line.find(L'\0') != std::wstring::npos) {
-          StampListLine bad;
-          bad.text = false;
-          lines.push_back(std::move(bad));
-        } else {
-          take(line);
-        }
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find(L'\n', start);
+      if (end == std::wstring::npos) end = text.size();
+      std::wstring line = text.substr(start, end - start);
+      start = end + 1;
+      if (!line.empty() && line.back() == L'\r') line.pop_back();
+      if (line.find(L'\0') != std::wstring::npos) {
+        StampListLine bad;
+        bad.text = false;
+        lines.push_back(std::move(bad));
+      } else {
+        take(line);
       }
     }
     return lines;

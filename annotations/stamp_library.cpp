@@ -1017,6 +1017,7 @@ void ReleaseSystemStampImages() {
   for (StampLibraryEntry& entry : GetStampLibrary()) {
     if (!entry.isSystem) continue;
     entry.image.reset();
+    entry.imageTried = false;
     entry.tile.reset();
   }
 }

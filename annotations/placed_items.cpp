@@ -331,7 +331,7 @@ int WriteTextDrop(FPDF_DOCUMENT document, FPDF_PAGE page, const PlacedItem& item
   const double th = measuredHeight / 4.0;
   const double sx = tw > 0 ? item.width / tw : 1;
   const double sy = th > 0 ? item.height / th : 1;
-  const double lift = std::max(0.0, th - GetTextDropFontAscent(row, item.fontSize));
+  const double lift = std::max(0.0, th - GetTextDropFontAscent(row, item.fontSize, item.text));
   // The baseline starts at the box's left edge, lift above its bottom, in
   // the box's turned frame; the measured block fills the box.
   const double c = std::cos(item.angle);

@@ -242,11 +242,13 @@ void MeasureTextDrop(const std::wstring& text, int32_t emPixels, int fontRow, in
   height = std::max(1, static_cast<int>(std::ceil(bounds.Height)) + 1);
 }
 
-double GetTextDropFontAscent(int fontRow, double sizePt) {
+double GetTextDropFontAscent(int fontRow, double sizePt, const std::wstring& text) {
   const int row = TextDropFontRow(fontRow);
-  Gdiplus::FontFamily family(TextDropFonts[row].screenFamily);
+  Gdiplus::FontFamily family(TextDropFaceFor(row, text).c_str());
   if (family.GetLastStatus() == Gdiplus::Ok) {
-    const INT style = IsTextDropFontBold(row) ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular;
+    INT style = IsTextDropFontBold(row) ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular;
+    // A face without a bold style is drawn emboldened from its regular one.
+    if (!family.IsStyleAvailable(style)) style = Gdiplus::FontStyleRegular;
     const UINT16 em = family.GetEmHeight(style);
     if (em != 0) return family.GetCellAscent(style) * sizePt / em;
   }

@@ -43,8 +43,9 @@ void MeasureTextDrop(const std::wstring& text, int32_t emPixels, int fontRow, in
 
 // The ascent in points of the row's font at sizePt: the screen family's
 // cell ascent scaled by its em height, or sizePt x the row's ascent fraction
-// when the family cannot be had.
-double GetTextDropFontAscent(int fontRow, double sizePt);
+// when the family cannot be had. With text, of the face text is drawn in
+// (TextDropFaceFor).
+double GetTextDropFontAscent(int fontRow, double sizePt, const std::wstring& text = {});
 
 // The row of the text-drop colours (g_settings.textColors, the defaults or
 // the settings file's [TextColors]); a row outside 0..7 means row 0.

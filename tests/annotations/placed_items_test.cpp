@@ -158,9 +158,14 @@ TEST_F(PlacedItemsTest, AStampsImageMapsTheUnitSquareOntoItsTurnedBox) {
 }
 
 TEST_F(PlacedItemsTest, AWrittenTextDropFillsItsBoxAtEveryAngle) {
-  for (double angle : {0.0, kPi / 2, -kPi / 6, 2.5}) {
+  // The second text is drawn in a face other than the row's.
+  const std::pair<const wchar_t*, double> cases[] = {
+      {L"Boxed text", 0.0}, {L"Boxed text", kPi / 2},           {L"Boxed text", -kPi / 6},
+      {L"Boxed text", 2.5}, {L"Boxed \u65e5\u672c\u8a9e", 0.0}, {L"Boxed \u65e5\u672c\u8a9e", 2.5}};
+  for (const auto& [words, angle] : cases) {
+    SCOPED_TRACE(testing::Message() << angle);
     FPDF_DOCUMENT document = OpenBlank();
-    PlacedItem item = PendingTextDrop(L"Boxed text", 80, 150, 20, 2, 1, angle);
+    PlacedItem item = PendingTextDrop(words, 80, 150, 20, 2, 1, angle);
     const PlacedItemBounds expected = GetPlacedItemPageBounds(item);
     Items(0) = {item};
     ASSERT_EQ(WritePendingTextDropsToDocument(document), 1) << angle;

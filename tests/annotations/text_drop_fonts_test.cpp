@@ -103,6 +103,10 @@ TEST_F(TextDropRenderTest, TheAscentIsTheFacesOwn) {
   EXPECT_NEAR(GetTextDropFontAscent(4, 12), 12.0 * 1705 / 2048, 0.01);
   EXPECT_GT(std::abs(GetTextDropFontAscent(4, 12) - 12 * TextDropFonts[4].ascent), 1.0)
       << "not the fraction of the table";
+  // Text the row's face lacks is drawn in another face, with its ascent.
+  const std::wstring cjk = L"\u65e5\u672c\u8a9e";
+  ASSERT_FALSE(FindFallbackFace(0, cjk).empty());
+  EXPECT_GT(std::abs(GetTextDropFontAscent(0, 12, cjk) - GetTextDropFontAscent(0, 12)), 0.05);
 }
 
 TEST_F(TextDropRenderTest, RowsOutsideTheTablesMeanTheFirstRow) {

@@ -74,6 +74,20 @@ FPDF_FONT EmbeddedFont(SummaryLayout& layout, int row) {
   return font;
 }
 
+// The embedded font of an installed face, loaded once per summary; null
+// when none.
+FPDF_FONT FallbackFont(SummaryLayout& layout, const std::wstring& face) {
+  auto found = layout.fonts.fallback.find(face);
+  if (found != layout.fonts.fallback.end()) return found->second;
+  FPDF_FONT font = nullptr;
+  const std::vector<unsigned char> data = LoadFaceFontData(face, 400);
+  if (!data.empty())
+    font = FPDFText_LoadFont(layout.document, data.data(), static_cast<unsigned>(data.size()),
+                             FPDF_FONT_TRUETYPE, 1);
+  layout.fonts.fallback[face] = font;
+  return font;
+}
+
 void FinishPage(SummaryLayout& layout) {
   if (!layout.page) return;
   FPDFPage_GenerateContent(layout.page);
@@ -85,6 +99,8 @@ void FinishPage(SummaryLayout& layout) {
 
 SummaryFonts::~SummaryFonts() {
   for (auto& [row, font] : embedded)
+    if (font) FPDFFont_Close(font);
+  for (auto& [face, font] : fallback)
     if (font) FPDFFont_Close(font);
 }
 
@@ -169,7 +185,10 @@ void WriteTextLinesToPages(SummaryLayout& layout, const std::wstring& text, cons
     if (line.empty() || !layout.page) continue;
     FPDF_PAGEOBJECT object = nullptr;
     if (NeedsEmbeddedFont(line)) {
-      if (FPDF_FONT font = EmbeddedFont(layout, row))
+      // Characters the row's face lacks come from a face that has them.
+      const std::wstring face = FindFallbackFace(row, line);
+      FPDF_FONT font = face.empty() ? EmbeddedFont(layout, row) : FallbackFont(layout, face);
+      if (font)
         object = FPDFPageObj_CreateTextObj(layout.document, font, static_cast<float>(sizePt));
     }
     if (!object)

@@ -36,6 +36,8 @@ struct SummaryFonts {
   SummaryFonts(const SummaryFonts&) = delete;
   SummaryFonts& operator=(const SummaryFonts&) = delete;
   std::map<int, FPDF_FONT> embedded;  // TextDropFonts row -> TrueType font, null if none
+  // Installed face -> its TrueType font, for text the row's face lacks.
+  std::map<std::wstring, FPDF_FONT> fallback;
 };
 
 struct SummaryLayout {

@@ -233,7 +233,9 @@ bool OnPlacedItemMouseMove(int x, int y) {
   if (!IsPlacedItemDragActive()) return false;
   if (g_readOnlyViewer || !g_app.panes[0].pdfPage) return true;
   const PlacedItemDrag& drag = g_app.itemDrag;
-  if (x != drag.startMouse.x || y != drag.startMouse.y) DetachSelectedPlacedItem();
+  // A stored item that cannot be detached stays where the engine paints it.
+  if ((x != drag.startMouse.x || y != drag.startMouse.y) && !DetachSelectedPlacedItem())
+    return true;
   PlacedItem* item = GetSelectedPlacedItem();
   if (!item) return true;
   if (drag.rotating) {

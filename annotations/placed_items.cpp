@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <string_view>
 #include <system_error>
 
@@ -37,20 +38,11 @@ constexpr wchar_t kRecordTag[] = L"KWX1;";
 // A record string longer than this (bytes of UTF-16) is not read: a valid
 // one is a short head and at most kMaxPlacedItemTextLength characters.
 constexpr unsigned long kMaxRecordBytes = 64 * 1024;
-// Pictures larger than this (a side, and in all) are not copied between
-// GDI+ and the engine: 128 MB at most.
-constexpr int64_t kMaxPictureSide = 8192;
-constexpr int64_t kMaxPicturePixels = 32ll << 20;
 
 constexpr wchar_t kFlattenCaption[] = L"Flatten Annotations";
 // The engine's premultiplied BGRA bitmap format, which the headers do not
 // name.
 constexpr int kBitmapBgraPremultiplied = 5;
-
-bool IsPictureSizeAllowed(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-         width * height <= kMaxPicturePixels;
-}
 
 FPDF_DOCUMENT ActiveDocument() { return GetPaneDocument(g_app.activePane); }
 
@@ -260,6 +252,8 @@ class TextDropFontSlots {
       if (slot.standard) FPDFFont_Close(slot.standard);
       if (slot.embedded) FPDFFont_Close(slot.embedded);
     }
+    for (auto& [face, font] : fallback_)
+      if (font) FPDFFont_Close(font);
   }
   TextDropFontSlots(const TextDropFontSlots&) = delete;
   TextDropFontSlots& operator=(const TextDropFontSlots&) = delete;
@@ -270,6 +264,20 @@ class TextDropFontSlots {
   FPDF_FONT For(int row, const std::wstring& text) {
     Slot& slot = slots_[TextDropFontRow(row)];
     if (NeedsEmbeddedFont(text)) {
+      // Characters the row's face lacks come from a face that has them.
+      const std::wstring face = FindFallbackFace(row, text);
+      if (!face.empty()) {
+        auto found = fallback_.find(face);
+        if (found == fallback_.end()) {
+          const std::vector<unsigned char> data = LoadFaceFontData(face, 400);
+          FPDF_FONT font = data.empty() ? nullptr
+                                        : FPDFText_LoadFont(document_, data.data(),
+                                                            static_cast<uint32_t>(data.size()),
+                                                            FPDF_FONT_TRUETYPE, 1);
+          found = fallback_.emplace(face, font).first;
+        }
+        if (found->second) return found->second;
+      }
       if (!slot.embeddedTried) {
         slot.embeddedTried = true;
         const std::vector<unsigned char> data = LoadTextDropFontData(row);
@@ -296,6 +304,7 @@ class TextDropFontSlots {
   };
   FPDF_DOCUMENT document_;
   Slot slots_[kTextDropFontCount];
+  std::map<std::wstring, FPDF_FONT> fallback_;
 };
 
 // Writes one pending text drop into page; its annotation index, or -1.
@@ -324,7 +333,7 @@ int WriteTextDrop(FPDF_DOCUMENT document, FPDF_PAGE page, const PlacedItem& item
   const double th = measuredHeight / 4.0;
   const double sx = tw > 0 ? item.width / tw : 1;
   const double sy = th > 0 ? item.height / th : 1;
-  const double lift = std::max(0.0, th - GetTextDropFontAscent(row, item.fontSize));
+  const double lift = std::max(0.0, th - GetTextDropFontAscent(row, item.fontSize, item.text));
   // The baseline starts at the box's left edge, lift above its bottom, in
   // the box's turned frame; the measured block fills the box.
   const double c = std::cos(item.angle);
@@ -623,7 +632,7 @@ std::shared_ptr<Gdiplus::Bitmap> ExtractStampAnnotationBitmap(FPDF_DOCUMENT docu
     // The pixel size is asked first: a huge image is never decoded.
     unsigned int w = 0;
     unsigned int h = 0;
-    if (!FPDFImageObj_GetImagePixelSize(object, &w, &h) || !IsPictureSizeAllowed(w, h))
+    if (!FPDFImageObj_GetImagePixelSize(object, &w, &h) || !IsStampPictureSizeAllowed(w, h))
       return nullptr;
     FS_MATRIX saved;
     if (!FPDFPageObj_GetMatrix(object, &saved)) return nullptr;
@@ -644,7 +653,7 @@ std::shared_ptr<Gdiplus::Bitmap> ConvertPdfBitmapToGdiplusBitmap(FPDF_BITMAP bit
   const int height = FPDFBitmap_GetHeight(bitmap);
   const int stride = FPDFBitmap_GetStride(bitmap);
   const auto* source = static_cast<const unsigned char*>(FPDFBitmap_GetBuffer(bitmap));
-  if (!IsPictureSizeAllowed(width, height) || !source) return nullptr;
+  if (!IsStampPictureSizeAllowed(width, height) || !source) return nullptr;
   const int format = FPDFBitmap_GetFormat(bitmap);
   int sourceBytes = 0;
   switch (format) {
@@ -689,7 +698,7 @@ std::shared_ptr<Gdiplus::Bitmap> ConvertPdfBitmapToGdiplusBitmap(FPDF_BITMAP bit
 FPDF_BITMAP CopyGdiplusBitmapToPdfBitmap(Gdiplus::Bitmap& image) {
   const int width = static_cast<int>(image.GetWidth());
   const int height = static_cast<int>(image.GetHeight());
-  if (!IsPictureSizeAllowed(width, height)) return nullptr;
+  if (!IsStampPictureSizeAllowed(width, height)) return nullptr;
   Gdiplus::Rect all(0, 0, width, height);
   Gdiplus::BitmapData data;
   // A picture that cannot be read is no picture: a transparent stand-in
@@ -715,8 +724,8 @@ FPDF_BITMAP CopyGdiplusBitmapToPdfBitmap(Gdiplus::Bitmap& image) {
 
 FPDF_BITMAP LoadImageFileAsPdfBitmap(const StampLibraryEntry& entry) {
   if (entry.path.empty()) return nullptr;
-  std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFile(entry.path.c_str()));
-  if (!image || image->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> image = LoadStampPictureFile(entry.path);
+  if (!image) return nullptr;
   return CopyGdiplusBitmapToPdfBitmap(*image);
 }
 

@@ -50,6 +50,10 @@ struct PlacedItem {
   // picture from EnsurePlacedItemImage when it is first drawn.
   std::shared_ptr<Gdiplus::Bitmap> image;
   int32_t annotIndex = -1;  // -1 pending; else the annotation's index on its page
+  // The drawer's copy of the picture at the size it was last drawn, and the
+  // picture it was made from.
+  std::shared_ptr<Gdiplus::Bitmap> drawnCopy;
+  std::weak_ptr<Gdiplus::Bitmap> drawnFrom;
 };
 
 // Page index to the page's items in painting order.
@@ -129,18 +133,18 @@ bool DetachSelectedPlacedItem();
 
 // The shared GDI+ bitmap (32-bit ARGB) of the annotation's first image
 // object at the image's own pixel size; empty without one, or for an image
-// over 8192 pixels a side or 32 Mi pixels in all.
+// outside the stamp picture bounds (kMaxStampPictureSide and
+// kMaxStampPicturePixels of stamp_library.h).
 std::shared_ptr<Gdiplus::Bitmap> ExtractStampAnnotationBitmap(FPDF_DOCUMENT document,
                                                               FPDF_PAGE page,
                                                               FPDF_ANNOTATION annotation);
 // A 32-bit ARGB copy of an engine bitmap of format BGR, BGRx, BGRA or
 // premultiplied BGRA; empty for anything else, a null or empty bitmap, or
-// one over 8192 pixels a side or 32 Mi pixels in all.
+// one outside the stamp picture bounds.
 std::shared_ptr<Gdiplus::Bitmap> ConvertPdfBitmapToGdiplusBitmap(FPDF_BITMAP bitmap);
 // An engine bitmap (BGRA) with the pixels of image; null when image has no
-// pixels, exceeds 8192 pixels a side or 32 Mi pixels in all, or cannot be
-// read (locked). The
-// caller destroys the result with FPDFBitmap_Destroy.
+// pixels, is outside the stamp picture bounds, or cannot be read (locked).
+// The caller destroys the result with FPDFBitmap_Destroy.
 FPDF_BITMAP CopyGdiplusBitmapToPdfBitmap(Gdiplus::Bitmap& image);
 // The same for the entry's image file on disk; null when it cannot be
 // loaded or read.

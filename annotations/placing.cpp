@@ -78,13 +78,46 @@ bool BindToActiveDocument() {
 
 // The picture a pending item is painted with, or null. A text drop's is
 // rendered when it is first drawn.
-Gdiplus::Bitmap* PendingItemPicture(PlacedItem& item) {
-  if (EnsurePlacedItemImage(item)) return item.image.get();
-  const StampLibrary& library = GetStampLibrary();
+std::shared_ptr<Gdiplus::Bitmap> PendingItemPicture(PlacedItem& item) {
+  if (EnsurePlacedItemImage(item)) return item.image;
+  StampLibrary& library = GetStampLibrary();
   if (item.kind == PlacedItemStamp && item.libraryIndex >= 0 &&
       static_cast<size_t>(item.libraryIndex) < library.size())
-    return library[item.libraryIndex].image.get();
+    return EnsureStampImage(library[item.libraryIndex]);
   return nullptr;
+}
+
+// item's picture at width x height pixels: the copy the item keeps of it at
+// that size, made once, so that a paint does not scale the whole picture
+// again; picture itself when it is not larger (or no copy can be made).
+std::shared_ptr<Gdiplus::Bitmap> PictureAtDrawnSize(PlacedItem& item,
+                                                    const std::shared_ptr<Gdiplus::Bitmap>& picture,
+                                                    int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 ||
+      (static_cast<int32_t>(picture->GetWidth()) <= width &&
+       static_cast<int32_t>(picture->GetHeight()) <= height))
+    return picture;
+  if (item.drawnCopy && item.drawnFrom.lock() == picture &&
+      static_cast<int32_t>(item.drawnCopy->GetWidth()) == width &&
+      static_cast<int32_t>(item.drawnCopy->GetHeight()) == height)
+    return item.drawnCopy;
+  item.drawnCopy.reset();
+  auto copy = std::make_shared<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
+  if (copy->GetLastStatus() != Gdiplus::Ok) return picture;
+  {
+    Gdiplus::Graphics graphics(copy.get());
+    graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    if (graphics.DrawImage(picture.get(), Gdiplus::Rect(0, 0, width, height), 0, 0,
+                           static_cast<INT>(picture->GetWidth()),
+                           static_cast<INT>(picture->GetHeight()),
+                           Gdiplus::UnitPixel) != Gdiplus::Ok)
+      return picture;
+  }
+  item.drawnCopy = copy;
+  item.drawnFrom = picture;
+  return copy;
 }
 
 // A GDI+ surface on dc, made when first needed; GDI drawing on dc waits
@@ -108,8 +141,8 @@ class PictureSurface {
   std::unique_ptr<Gdiplus::Graphics> graphics_;
 };
 
-void DrawItemPicture(PictureSurface& surface, int pane, const PlacedItem& item,
-                     Gdiplus::Bitmap* picture) {
+void DrawItemPicture(PictureSurface& surface, int pane, PlacedItem& item,
+                     const std::shared_ptr<Gdiplus::Bitmap>& full) {
   const PaneState& state = g_app.panes[pane];
   double cx, cy;
   PagePointToPane(pane, item.x + item.width / 2, item.y + item.height / 2, &cx, &cy);
@@ -121,7 +154,9 @@ void DrawItemPicture(PictureSurface& surface, int pane, const PlacedItem& item,
   if (degrees != 0) graphics.RotateTransform(degrees);
   const Gdiplus::REAL w = static_cast<Gdiplus::REAL>(item.width) * state.zoom;
   const Gdiplus::REAL h = static_cast<Gdiplus::REAL>(item.height) * state.zoom;
-  graphics.DrawImage(picture, Gdiplus::RectF(-w / 2, -h / 2, w, h));
+  const std::shared_ptr<Gdiplus::Bitmap> picture = PictureAtDrawnSize(
+      item, full, static_cast<int32_t>(std::ceil(w)), static_cast<int32_t>(std::ceil(h)));
+  graphics.DrawImage(picture.get(), Gdiplus::RectF(-w / 2, -h / 2, w, h));
 }
 
 // The selected item's dotted outline and its eight handles, in pixels of
@@ -164,12 +199,12 @@ void DrawSelection(HDC dc, int pane, const PlacedItem& item, const RECT& paneRec
 // the pointer.
 void DrawStampDragGhost(HDC dc, const RECT& paneRect) {
   const StampDrag& drag = g_app.stampDrag;
-  const StampLibrary& library = GetStampLibrary();
+  StampLibrary& library = GetStampLibrary();
   if (!drag.active || !drag.overPage || drag.stampIndex < 0 ||
       static_cast<size_t>(drag.stampIndex) >= library.size())
     return;
-  const StampLibraryEntry& entry = library[drag.stampIndex];
-  if (!entry.image || !g_app.mainWindow) return;
+  StampLibraryEntry& entry = library[drag.stampIndex];
+  if (!EnsureStampImage(entry) || !g_app.mainWindow) return;
   POINT point = drag.screenCursor;
   ScreenToClient(g_app.mainWindow, &point);
   const StampThumbnailSize size =
@@ -444,7 +479,7 @@ void DrawPlacedItems(HDC dc, int pane, const RECT& paneRect) {
         continue;
       // Stored items are in the page bitmap already.
       if (item.annotIndex < 0) {
-        if (Gdiplus::Bitmap* picture = PendingItemPicture(item))
+        if (const std::shared_ptr<Gdiplus::Bitmap> picture = PendingItemPicture(item))
           DrawItemPicture(surface, pane, item, picture);
       }
       if (item.selected) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "annotations/image_header.h"
 #include "annotations/placed_items.h"
 #include "annotations/placing.h"
 #include "common/frame_refresh.h"
@@ -31,6 +32,21 @@ constexpr float kDateStampFontPixels = 52.0f;
 constexpr float kDateStampMargin = 8.0f;
 
 std::wstring StampsFolder() { return g_app.stampsFolder; }
+
+// What the loads of this run learnt of stamps.lst.
+struct StampListState {
+  // The list existed but could not be read: it is never written over.
+  bool unreadable = false;
+  bool told = false;
+  // Lines the last load kept without loading them; written after the
+  // library's own.
+  std::vector<std::string> keptLines;
+};
+
+StampListState& ListState() {
+  static StampListState state;
+  return state;
+}
 
 // The part after the last backslash or slash.
 std::wstring FileNameOf(const std::wstring& path) {
@@ -82,6 +98,20 @@ bool ReadBoundedFile(const std::wstring& path, uint64_t limit, std::string& byte
   return true;
 }
 
+// The header of the image file at path from its first bytes; false when
+// it cannot be read or states no size.
+bool ReadHeaderOfFile(const std::wstring& path, ImageHeaderInfo& header) {
+  constexpr DWORD kHeaderBytes = 64 * 1024;
+  ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  std::string bytes(kHeaderBytes, '\0');
+  DWORD read = 0;
+  if (!ReadFile(file.get(), bytes.data(), kHeaderBytes, &read, nullptr)) return false;
+  return ReadImageHeaderInfo(reinterpret_cast<const uint8_t*>(bytes.data()), read, header);
+}
+
 // A stream over a copy of bytes; null when memory runs out.
 IStream* CreateMemoryStream(const std::string& bytes) {
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
@@ -99,6 +129,59 @@ IStream* CreateMemoryStream(const std::string& bytes) {
     return nullptr;
   }
   return stream;
+}
+
+// width x height, or scaled down (ratio kept, each side at least 1) so that
+// the longer side is side.
+StampThumbnailSize FitWithin(int32_t width, int32_t height, int32_t side) {
+  StampThumbnailSize size;
+  size.width = std::max(1, width);
+  size.height = std::max(1, height);
+  const int32_t longer = std::max(size.width, size.height);
+  if (longer <= side) return size;
+  const double scale = static_cast<double>(side) / longer;
+  size.width = std::clamp(static_cast<int32_t>(std::lround(size.width * scale)), 1, side);
+  size.height = std::clamp(static_cast<int32_t>(std::lround(size.height * scale)), 1, side);
+  return size;
+}
+
+// A size limit of pictures decoded: a side and in all.
+struct DecodeBounds {
+  uint32_t side = 0;
+  uint64_t pixels = 0;
+};
+DecodeBounds SourceBounds() { return {kMaxStampImageSide, kMaxStampImagePixels}; }
+DecodeBounds PictureBounds() { return {kMaxStampPictureSide, kMaxStampPicturePixels}; }
+
+bool IsWithin(const DecodeBounds& bounds, uint64_t width, uint64_t height) {
+  return width > 0 && height > 0 && width <= bounds.side && height <= bounds.side &&
+         width * height <= bounds.pixels;
+}
+
+// Decodes the image file at path from a memory copy when its header states
+// a size within bounds; header is filled from the file's own bytes. Null
+// for an unreadable file, an unknown format, a size outside bounds (found
+// before anything is decoded) or a decode that fails or disagrees with the
+// header.
+std::unique_ptr<Gdiplus::Bitmap> DecodeImageFile(const std::wstring& path,
+                                                 const DecodeBounds& bounds,
+                                                 ImageHeaderInfo& header) {
+  std::string bytes;
+  if (!ReadBoundedFile(path, kMaxStampImageFileBytes, bytes) || bytes.empty()) return nullptr;
+  if (!ReadImageHeaderInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), header) ||
+      !IsWithin(bounds, header.width, header.height))
+    return nullptr;
+  // GDI+ keeps a file it decodes open for the bitmap's life: it reads a
+  // copy in memory, and the copy is converted so the stream can go too.
+  ScopedCom<IStream> stream;
+  *stream.put() = CreateMemoryStream(bytes);
+  if (!stream) return nullptr;
+  bytes = std::string();
+  std::unique_ptr<Gdiplus::Bitmap> decoded(Gdiplus::Bitmap::FromStream(stream.get()));
+  if (!decoded || decoded->GetLastStatus() != Gdiplus::Ok ||
+      !IsWithin(bounds, decoded->GetWidth(), decoded->GetHeight()))
+    return nullptr;
+  return decoded;
 }
 
 // Copies source's pixels into a new 32-bit ARGB bitmap; null on failure.
@@ -129,6 +212,66 @@ std::unique_ptr<Gdiplus::Bitmap> CopyAsArgb(Gdiplus::Bitmap& source) {
   source.UnlockBits(&from);
   if (!copied) return nullptr;
   return copy;
+}
+
+Gdiplus::RotateFlipType OrientationTurn(int32_t orientation) {
+  switch (orientation) {
+    case 2:
+      return Gdiplus::RotateNoneFlipX;
+    case 3:
+      return Gdiplus::Rotate180FlipNone;
+    case 4:
+      return Gdiplus::RotateNoneFlipY;
+    case 5:
+      return Gdiplus::Rotate90FlipX;
+    case 6:
+      return Gdiplus::Rotate90FlipNone;
+    case 7:
+      return Gdiplus::Rotate270FlipX;
+    case 8:
+      return Gdiplus::Rotate270FlipNone;
+    default:
+      return Gdiplus::RotateNoneFlipNone;
+  }
+}
+
+// source drawn into a new 32-bit ARGB bitmap of width x height; null on
+// failure.
+std::unique_ptr<Gdiplus::Bitmap> ScaleAsArgb(Gdiplus::Bitmap& source, INT width, INT height) {
+  std::unique_ptr<Gdiplus::Bitmap> scaled(new Gdiplus::Bitmap(width, height, PixelFormat32bppARGB));
+  if (!scaled || scaled->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  Gdiplus::Graphics graphics(scaled.get());
+  graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+  graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+  graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHighQuality);
+  // Mirrored edges keep the border pixels from fading into transparency.
+  Gdiplus::ImageAttributes attributes;
+  attributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+  if (graphics.DrawImage(&source, Gdiplus::Rect(0, 0, width, height), 0, 0,
+                         static_cast<INT>(source.GetWidth()), static_cast<INT>(source.GetHeight()),
+                         Gdiplus::UnitPixel, &attributes) != Gdiplus::Ok)
+    return nullptr;
+  return scaled;
+}
+
+// An import source as the new stamp's 32-bit ARGB picture: turned upright
+// by its EXIF orientation, its ratio checked, scaled down to the imported
+// size. A new ARGB copy whatever the source's format: JPEG and BMP decode
+// as 24-bit, GIF and some PNGs as indexed, none of which keep the alpha
+// the white rule writes. Null on any refusal.
+std::unique_ptr<Gdiplus::Bitmap> LoadImportSource(const std::wstring& source) {
+  ImageHeaderInfo header;
+  std::unique_ptr<Gdiplus::Bitmap> decoded = DecodeImageFile(source, SourceBounds(), header);
+  if (!decoded) return nullptr;
+  if (header.orientation != 1 &&
+      decoded->RotateFlip(OrientationTurn(header.orientation)) != Gdiplus::Ok)
+    return nullptr;
+  const auto width = static_cast<int32_t>(decoded->GetWidth());
+  const auto height = static_cast<int32_t>(decoded->GetHeight());
+  if (!IsStampAspectRatioAccepted(width, height)) return nullptr;
+  const StampThumbnailSize kept = GetImportedStampSize(width, height);
+  if (kept.width == width && kept.height == height) return CopyAsArgb(*decoded);
+  return ScaleAsArgb(*decoded, kept.width, kept.height);
 }
 
 bool FindPngEncoder(CLSID& clsid) {
@@ -171,17 +314,17 @@ void ForEachPlacedStamp(Visit visit) {
 
 // After a rebuild: each placed stamp follows its old entry's path to the
 // entry's new index, or keeps its image when the entry is gone.
-void RemapPlacedStamps(const StampLibrary& before, const StampLibrary& after) {
+void RemapPlacedStamps(StampLibrary& before, const StampLibrary& after) {
   ForEachPlacedStamp([&](PlacedItem& item) {
     if (item.libraryIndex >= static_cast<int32_t>(before.size())) return;
-    const StampLibraryEntry& old = before[item.libraryIndex];
+    StampLibraryEntry& old = before[item.libraryIndex];
     for (size_t i = 0; i < after.size(); ++i) {
       if (PathsEqualIgnoreCase(after[i].path.c_str(), old.path.c_str())) {
         item.libraryIndex = static_cast<int32_t>(i);
         return;
       }
     }
-    if (!item.image) item.image = old.image;
+    if (!item.image) item.image = EnsureStampImage(before[item.libraryIndex]);
     item.libraryIndex = -1;
   });
 }
@@ -190,13 +333,33 @@ void InvalidateStampPanel(bool erase) {
   if (g_app.stampPanel) InvalidateRect(g_app.stampPanel, nullptr, erase ? TRUE : FALSE);
 }
 
-// Appends a user stamp of folder + fileName when its image loads.
-void AppendUserStamp(StampLibrary& library, const std::wstring& folder,
+// Appends a user stamp of folder + fileName when its image loads; false
+// when it does not.
+bool AppendUserStamp(StampLibrary& library, const std::wstring& folder,
                      const std::wstring& fileName) {
   StampLibraryEntry entry;
   entry.path = folder + fileName;
   entry.name = DisplayNameOf(fileName);
-  if (LoadStampImage(entry.path, entry)) library.push_back(std::move(entry));
+  ImageHeaderInfo header;
+  if (!ReadHeaderOfFile(entry.path, header) ||
+      !IsStampPictureSizeAllowed(header.width, header.height))
+    return false;
+  entry.width = static_cast<int32_t>(header.width);
+  entry.height = static_cast<int32_t>(header.height);
+  library.push_back(std::move(entry));
+  return true;
+}
+
+// The names stamps.lst lists now; false when it exists but cannot be read.
+bool ReadListedNames(const std::wstring& folder, std::vector<std::wstring>& names) {
+  names.clear();
+  const std::wstring listPath = folder + kStampListFileName;
+  if (!PathExists(listPath)) return true;
+  std::string bytes;
+  if (!ReadBoundedFile(listPath, kMaxStampListBytes, bytes)) return false;
+  for (StampListLine& line : SplitStampListBytes(bytes))
+    if (!line.name.empty()) names.push_back(std::move(line.name));
+  return true;
 }
 
 // The folder's PNG file names in enumeration order, without the Date
@@ -297,31 +460,55 @@ StampThumbnailSize GetStampThumbnailSize(int32_t width, int32_t height, int32_t 
   return size;
 }
 
+bool IsStampPictureSizeAllowed(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= int64_t{kMaxStampPictureSide} &&
+         height <= int64_t{kMaxStampPictureSide} &&
+         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= kMaxStampPicturePixels;
+}
+
+StampThumbnailSize GetImportedStampSize(int32_t width, int32_t height) {
+  return FitWithin(width, height, static_cast<int32_t>(kMaxImportedStampSide));
+}
+
 std::unique_ptr<Gdiplus::Bitmap> LoadImageFileAsArgb(const std::wstring& path) {
-  std::string bytes;
-  if (!ReadBoundedFile(path, kMaxStampImageFileBytes, bytes) || bytes.empty()) return nullptr;
-  // GDI+ keeps a file it decodes open for the bitmap's life: it reads a
-  // copy in memory, and the copy is converted so the stream can go too.
-  ScopedCom<IStream> stream;
-  *stream.put() = CreateMemoryStream(bytes);
-  if (!stream) return nullptr;
-  bytes = std::string();
-  std::unique_ptr<Gdiplus::Bitmap> decoded(Gdiplus::Bitmap::FromStream(stream.get()));
-  if (!decoded || decoded->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  ImageHeaderInfo header;
+  std::unique_ptr<Gdiplus::Bitmap> decoded = DecodeImageFile(path, SourceBounds(), header);
+  if (!decoded) return nullptr;
+  return CopyAsArgb(*decoded);
+}
+
+std::unique_ptr<Gdiplus::Bitmap> LoadStampPictureFile(const std::wstring& path) {
+  ImageHeaderInfo header;
+  std::unique_ptr<Gdiplus::Bitmap> decoded = DecodeImageFile(path, PictureBounds(), header);
+  if (!decoded) return nullptr;
   return CopyAsArgb(*decoded);
 }
 
 bool LoadStampImage(const std::wstring& path, StampLibraryEntry& entry) {
-  std::unique_ptr<Gdiplus::Bitmap> image = LoadImageFileAsArgb(path);
+  entry.imageTried = true;
+  std::unique_ptr<Gdiplus::Bitmap> image = LoadStampPictureFile(path);
   if (!image) {
     entry.image.reset();
     return false;
   }
   entry.width = static_cast<int32_t>(image->GetWidth());
   entry.height = static_cast<int32_t>(image->GetHeight());
+  const StampThumbnailSize shown = FitWithin(entry.width, entry.height, kStampDisplaySide);
+  if (shown.width != entry.width || shown.height != entry.height) {
+    image = ScaleAsArgb(*image, shown.width, shown.height);
+    if (!image) {
+      entry.image.reset();
+      return false;
+    }
+  }
   entry.image = std::shared_ptr<Gdiplus::Bitmap>(std::move(image));
   entry.tile.reset();
   return true;
+}
+
+const std::shared_ptr<Gdiplus::Bitmap>& EnsureStampImage(StampLibraryEntry& entry) {
+  if (!entry.image && !entry.imageTried) LoadStampImage(entry.path, entry);
+  return entry.image;
 }
 
 bool DecodeStampListBytes(const std::string& bytes, std::wstring& text) {
@@ -373,6 +560,76 @@ std::vector<std::wstring> ParseStampListText(const std::wstring& text) {
   return names;
 }
 
+std::vector<StampListLine> SplitStampListBytes(const std::string& bytes) {
+  std::vector<StampListLine> lines;
+  auto take = [&lines](const std::wstring& text) {
+    StampListLine line;
+    const std::vector<std::wstring> names = ParseStampListText(text);
+    if (!names.empty()) line.name = names[0];
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    if (size > 0) {
+      line.utf8.resize(static_cast<size_t>(size));
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), line.utf8.data(),
+                          size, nullptr, nullptr);
+    }
+    lines.push_back(std::move(line));
+  };
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    // A NUL makes the decoding false but leaves the text: only its line
+    // is bad.
+    std::wstring text;
+    DecodeStampListBytes(bytes, text);
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find(L'\n', start);
+      if (end == std::wstring::npos) end = text.size();
+      std::wstring line = text.substr(start, end - start);
+      start = end + 1;
+      if (!line.empty() && line.back() == L'\r') line.pop_back();
+      if (line.find(L'\0') != std::wstring::npos) {
+        StampListLine bad;
+        bad.text = false;
+        lines.push_back(std::move(bad));
+      } else {
+        take(line);
+      }
+    }
+    return lines;
+  }
+  size_t start = 0;
+  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+      static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
+    start = 3;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string raw = bytes.substr(start, end - start);
+    start = end + 1;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::wstring text;
+    if (!raw.empty()) {
+      const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, raw.data(),
+                                            static_cast<int>(raw.size()), nullptr, 0);
+      if (units > 0) {
+        text.resize(static_cast<size_t>(units));
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, raw.data(), static_cast<int>(raw.size()),
+                            text.data(), units);
+      }
+      if (units <= 0 || text.find(L'\0') != std::wstring::npos) {
+        StampListLine bad;
+        bad.utf8 = std::move(raw);
+        bad.text = false;
+        lines.push_back(std::move(bad));
+        continue;
+      }
+    }
+    take(text);
+  }
+  return lines;
+}
+
 std::string FormatStampListBytes(const std::vector<std::wstring>& names) {
   std::string bytes = "\xEF\xBB\xBF";
   for (const std::wstring& name : names) {
@@ -403,6 +660,7 @@ void LoadStampLibrary() {
     date.isSystem = true;
     if (LoadStampImage(date.path, date)) library.push_back(std::move(date));
 
+    ListState().keptLines.clear();
     const std::wstring listPath = folder + kStampListFileName;
     if (!PathExists(listPath)) {
       for (const std::wstring& name : EnumerateFolderPngs(folder)) {
@@ -411,14 +669,22 @@ void LoadStampLibrary() {
       }
       WriteStampList();
     } else {
+      StampListState& state = ListState();
       std::string bytes;
-      std::wstring text;
-      if (ReadBoundedFile(listPath, kMaxStampListBytes, bytes) &&
-          DecodeStampListBytes(bytes, text)) {
-        for (const std::wstring& name : ParseStampListText(text)) {
-          if (CountUserStamps() >= kMaxUserStamps) break;
-          if (folder.size() + name.size() >= MAX_PATH || !IsExistingFile(folder + name)) continue;
-          AppendUserStamp(library, folder, name);
+      if (!ReadBoundedFile(listPath, kMaxStampListBytes, bytes)) {
+        state.unreadable = true;
+      } else {
+        // Only what is gone leaves the list; a line that cannot be used now
+        // stays for the next run.
+        for (const StampListLine& line : SplitStampListBytes(bytes)) {
+          if (line.text && line.name.empty()) continue;
+          if (!line.text || CountUserStamps() >= kMaxUserStamps) {
+            state.keptLines.push_back(line.utf8);
+            continue;
+          }
+          if (folder.size() + line.name.size() >= MAX_PATH || !IsExistingFile(folder + line.name))
+            continue;
+          if (!AppendUserStamp(library, folder, line.name)) state.keptLines.push_back(line.utf8);
         }
       }
     }
@@ -428,11 +694,23 @@ void LoadStampLibrary() {
 
 void WriteStampList() {
   const std::wstring folder = StampsFolder();
-  if (folder.empty()) return;
+  if (folder.empty() || g_readOnlyViewer) return;
+  StampListState& state = ListState();
+  if (state.unreadable) {
+    if (!state.told) {
+      state.told = true;
+      const std::wstring text = L"The stamp list \"" + folder + kStampListFileName +
+                                L"\" could not be read, so it is left as it is: changes to "
+                                L"the stamp library are not kept after this session.";
+      ShowMessageBox(g_app.mainWindow, text.c_str(), kProductTitle, MB_OK | MB_ICONWARNING);
+    }
+    return;
+  }
   std::vector<std::wstring> names;
   for (const StampLibraryEntry& entry : GetStampLibrary())
     if (!entry.isSystem) names.push_back(FileNameOf(entry.path));
-  const std::string bytes = FormatStampListBytes(names);
+  std::string bytes = FormatStampListBytes(names);
+  for (const std::string& line : state.keptLines) bytes += line + "\r\n";
   WriteWholeFileReplacing((folder + kStampListFileName).c_str(), bytes.data(), bytes.size());
 }
 
@@ -519,13 +797,8 @@ bool ImportStampImage(const std::wstring& source) {
   const std::wstring target = ChooseStampTargetPath(folder, sourceName);
   if (target.empty() || target.size() > MAX_PATH - 1) return false;
   {
-    // A new 32-bit ARGB copy whatever the source's format: JPEG and BMP
-    // decode as 24-bit, GIF and some PNGs as indexed, none of which keep
-    // the alpha the white rule writes.
-    std::unique_ptr<Gdiplus::Bitmap> image = LoadImageFileAsArgb(source);
-    if (!image || !IsStampAspectRatioAccepted(static_cast<int32_t>(image->GetWidth()),
-                                              static_cast<int32_t>(image->GetHeight())))
-      return false;
+    std::unique_ptr<Gdiplus::Bitmap> image = LoadImportSource(source);
+    if (!image) return false;
     if (g_settings.stampAlphaEnabled)
       MakeWhiteTransparent(image.get(), g_settings.stampAlphaThreshold);
     if (!SaveBitmapAsPng(image.get(), target)) return false;
@@ -655,7 +928,7 @@ void RemoveStampFromLibrary(int32_t index) {
   // Placed copies keep showing the stamp: they share its image from now on.
   ForEachPlacedStamp([&](PlacedItem& item) {
     if (item.libraryIndex == index) {
-      item.image = library[index].image;
+      item.image = EnsureStampImage(library[index]);
       item.libraryIndex = -1;
     } else if (item.libraryIndex > index) {
       --item.libraryIndex;
@@ -695,12 +968,16 @@ std::vector<std::wstring> ListStampFolderPngs(bool orphansOnly) {
   std::vector<std::wstring> paths;
   const std::wstring folder = StampsFolder();
   if (folder.empty()) return paths;
+  std::vector<std::wstring> listed;
+  if (orphansOnly && (ListState().unreadable || !ReadListedNames(folder, listed))) return paths;
   for (const std::wstring& name : EnumerateFolderPngs(folder)) {
     std::wstring path = folder + name;
     if (orphansOnly) {
       bool used = false;
       for (const StampLibraryEntry& entry : GetStampLibrary())
         if (PathsEqualIgnoreCase(entry.path.c_str(), path.c_str())) used = true;
+      for (const std::wstring& other : listed)
+        if (PathsEqualIgnoreCase(other.c_str(), name.c_str())) used = true;
       if (used) continue;
     }
     paths.push_back(std::move(path));
@@ -740,12 +1017,43 @@ void ReleaseSystemStampImages() {
   for (StampLibraryEntry& entry : GetStampLibrary()) {
     if (!entry.isSystem) continue;
     entry.image.reset();
+    entry.imageTried = false;
     entry.tile.reset();
   }
+}
+
+void ReloadDateStamp() {
+  const std::wstring folder = StampsFolder();
+  if (folder.empty()) return;
+  StampLibrary& library = GetStampLibrary();
+  StampLibraryEntry date;
+  date.path = folder + kDateStampFileName;
+  date.name = L"Date";
+  date.isSystem = true;
+  const bool loaded = LoadStampImage(date.path, date);
+  const bool present = !library.empty() && library[0].isSystem;
+  if (present && loaded) {
+    library[0] = std::move(date);
+  } else if (present) {
+    ForEachPlacedStamp([&](PlacedItem& item) {
+      if (item.libraryIndex == 0) {
+        if (!item.image) item.image = library[0].image;
+        item.libraryIndex = -1;
+      } else {
+        --item.libraryIndex;
+      }
+    });
+    library.erase(library.begin());
+  } else if (loaded) {
+    ForEachPlacedStamp([](PlacedItem& item) { ++item.libraryIndex; });
+    library.insert(library.begin(), std::move(date));
+  }
+  InvalidateStampPanel(true);
 }
 
 void ReleaseStampLibrary() {
   StampLibrary& library = GetStampLibrary();
   library.clear();
   library.shrink_to_fit();
+  ListState() = StampListState();
 }

@@ -19,9 +19,13 @@ class Bitmap;
 struct StampLibraryEntry {
   std::wstring path;  // full path of the PNG
   std::wstring name;  // display name, at most 63 characters
-  // Owned by the library; handed to placed stamps when the entry is removed.
+  // The display copy (at most kStampDisplaySide on the longer side), made
+  // from the file when first needed (EnsureStampImage); the full picture is
+  // decoded only to write it. Owned by the library; handed to placed
+  // stamps when the entry is removed.
   std::shared_ptr<Gdiplus::Bitmap> image;
-  int32_t width = 0;
+  bool imageTried = false;  // the display copy was made, or failed
+  int32_t width = 0;        // the file's pixel size
   int32_t height = 0;
   bool isSystem = false;  // the Date stamp
   // The stamp panel's thumbnail at its tile size, made when first painted.
@@ -42,40 +46,80 @@ struct StampThumbnailSize {
 StampThumbnailSize GetStampThumbnailSize(int32_t width, int32_t height, int32_t stampPanelWidth);
 
 constexpr int32_t kMaxUserStamps = 50;
+// The longer side of a stamp's display copy: sharp on screen at any zoom a
+// placed stamp is drawn at, 4 MB at most.
+constexpr int32_t kStampDisplaySide = 1000;
 constexpr size_t kMaxStampNameLength = 63;
 extern const wchar_t kStampListFileName[];  // "stamps.lst"
 extern const wchar_t kDateStampFileName[];  // "__date__.png"
 
 // Image files larger than this are not read.
 constexpr uint64_t kMaxStampImageFileBytes = 128ull * 1024 * 1024;
-// Images of more pixels than this (or wider or taller than
-// kMaxStampImageSide) are refused before they are decoded.
+// Import sources of more pixels than this (or wider or taller than
+// kMaxStampImageSide) are refused from their header, before they are
+// decoded.
 constexpr uint64_t kMaxStampImagePixels = 40ull * 1000 * 1000;
 constexpr uint32_t kMaxStampImageSide = 16384;
+// The one set of bounds of a stamp's picture: what the library takes from
+// the stamps folder and what is copied between GDI+ and the engine when a
+// stamp is written (128 MB at most).
+constexpr uint32_t kMaxStampPictureSide = 8192;
+constexpr uint64_t kMaxStampPicturePixels = 32ull << 20;
+// An import keeps at most this many pixels on the longer side (a stamp is
+// placed at a few inches); a larger source is scaled down, keeping its
+// ratio. Within the picture bounds above.
+constexpr uint32_t kMaxImportedStampSide = 2048;
+static_assert(kMaxImportedStampSide <= kMaxStampPictureSide &&
+                  uint64_t{kMaxImportedStampSide} * kMaxImportedStampSide <= kMaxStampPicturePixels,
+              "every import can be written");
+
+// True when a width x height picture is within the picture bounds.
+bool IsStampPictureSizeAllowed(int64_t width, int64_t height);
+// The size an import of a width x height source keeps: the same, or scaled
+// down so that the longer side is kMaxImportedStampSide (each side at
+// least 1).
+StampThumbnailSize GetImportedStampSize(int32_t width, int32_t height);
 // A stamps.lst larger than this is not read.
 constexpr size_t kMaxStampListBytes = 256 * 1024;
 
 // Rebuilds the library from the stamps folder: the Date stamp when its
 // file loads, then the files stamps.lst names, or, without a list, the
-// folder's PNGs (and then writes the list). Files missing or not decodable
-// are left out; at most kMaxUserStamps user stamps are taken. Pending
+// folder's PNGs (and then writes the list). User stamps are read only as
+// far as their header (their display copies come when first needed):
+// files missing, of no known header or outside the picture bounds are left
+// out; at most kMaxUserStamps user stamps are taken. Pending
 // placed stamps keep the image they show: their libraryIndex follows their
 // entry's path to its new index, or, when the entry is gone, they take over
 // its image (libraryIndex -1).
 void LoadStampLibrary();
 
 // Decodes the image file at path from a memory copy (the file is closed
-// again at once) into a new 32-bit ARGB bitmap stored in entry with its
-// size. False, image null, when the file is unreadable, too large, not an
-// image or outside the pixel limits.
+// again at once) into entry's display copy, a new 32-bit ARGB bitmap,
+// stored with the file's pixel size. False, image null, when the file is unreadable, too large, not
+// an image or outside the stamp picture bounds (read from its header before anything is decoded).
 bool LoadStampImage(const std::wstring& path, StampLibraryEntry& entry);
 
-// The decoding under LoadStampImage: a new 32-bit ARGB bitmap of the file's
-// first frame, or null. The caller owns it.
-std::unique_ptr<Gdiplus::Bitmap> LoadImageFileAsArgb(const std::wstring& path);
+// The entry's display copy, made by LoadStampImage of its path when it is
+// not there yet and was not tried before; null when the file does not
+// decode.
+const std::shared_ptr<Gdiplus::Bitmap>& EnsureStampImage(StampLibraryEntry& entry);
 
-// Rewrites stamps.lst from the library (user stamps only) through a
-// temporary file. Nothing when the folder is unknown or the write fails.
+// A new 32-bit ARGB bitmap of an image file's first frame, or null when
+// its header states no size within the import source bounds
+// (kMaxStampImageSide, kMaxStampImagePixels) or it does not decode. The
+// caller owns it.
+std::unique_ptr<Gdiplus::Bitmap> LoadImageFileAsArgb(const std::wstring& path);
+// The same within the stamp picture bounds: the decoding under
+// LoadStampImage and under the writer's copy of a library stamp's file.
+std::unique_ptr<Gdiplus::Bitmap> LoadStampPictureFile(const std::wstring& path);
+
+// Rewrites stamps.lst from the library (user stamps only), followed by the
+// lines the last load kept without loading them (names beyond the
+// kMaxUserStamps cap, files that exist but did not load, lines that are no
+// text), through a temporary file. Nothing when the folder is unknown, in
+// a read-only viewer, when the write fails, or when the list existed but
+// could not be read in this run: then it is never written over, and the
+// first refused write tells the user so (once a run).
 void WriteStampList();
 
 // Draws today's date and saves it as "__date__.png". Falls back to other
@@ -133,7 +177,8 @@ void RemoveStampFromLibrary(int32_t index);
 int32_t MoveStampInLibrary(int32_t from, int32_t target);
 
 // Full paths of the folder's PNGs without "__date__.png"; with orphansOnly
-// only those no entry uses.
+// only those no entry uses and stamps.lst as it stands does not name (none
+// at all when the list exists but cannot be read).
 std::vector<std::wstring> ListStampFolderPngs(bool orphansOnly);
 // Deletes every user stamp and its file. Pending placements of the Date
 // stamp stay; those of user stamps are removed.
@@ -141,7 +186,12 @@ void DeleteAllUserStamps();
 
 // Releases the Date stamp's image before it is drawn again.
 void ReleaseSystemStampImages();
-// Releases every image and empties the library (at exit, before GDI+ ends).
+// Loads "__date__.png" again into the Date stamp's entry (adding it as
+// entry 0, or removing it, when it appears or fails); the user stamps are
+// not read again. Placed stamps follow their entries.
+void ReloadDateStamp();
+// Releases every image and empties the library (at exit, before GDI+ ends);
+// forgets what the loads learnt of stamps.lst.
 void ReleaseStampLibrary();
 
 // stamps.lst: the text of its bytes (a UTF-8 or UTF-16LE byte-order mark,
@@ -151,6 +201,17 @@ bool DecodeStampListBytes(const std::string& bytes, std::wstring& text);
 // "#" lines, lines over 259 characters and names that are not bare file
 // names (holding \, / or :, or "." and "..") skipped.
 std::vector<std::wstring> ParseStampListText(const std::wstring& text);
+// The lines of stamps.lst's bytes one by one, so that a bad line costs only
+// itself: name is the file the line names (empty for lines
+// ParseStampListText skips, and for a line that is no text of the file's
+// encoding, whose text flag is then false); utf8 is the line without its
+// end, as UTF-8 (its own bytes when it is no text).
+struct StampListLine {
+  std::wstring name;
+  std::string utf8;
+  bool text = true;
+};
+std::vector<StampListLine> SplitStampListBytes(const std::string& bytes);
 // The bytes of a list of names: UTF-8 with a byte-order mark, CR LF ends.
 std::string FormatStampListBytes(const std::vector<std::wstring>& names);
 

@@ -93,6 +93,11 @@ std::shared_ptr<Gdiplus::Bitmap> MakeTile(Gdiplus::Bitmap& image, int32_t width,
   return tile;
 }
 
+// A paint decodes stamps for their tiles for this long at most (at least
+// one); the paints that follow make the rest, so a panel of large stamps
+// shows at once.
+constexpr ULONGLONG kTileBudgetMs = 30;
+
 void PaintTiles(HDC dc, int32_t width, int32_t height) {
   std::vector<StampTileRect> rects;
   LayoutStampPanelThumbnails(width, rects);
@@ -103,6 +108,9 @@ void PaintTiles(HDC dc, int32_t width, int32_t height) {
   graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
   Gdiplus::SolidBrush selected(Gdiplus::Color(255, 180, 210, 255));
   Gdiplus::SolidBrush hovered(Gdiplus::Color(255, 220, 232, 252));
+  const ULONGLONG start = GetTickCount64();
+  bool made = false;
+  bool deferred = false;
   for (size_t i = 0; i < rects.size() && i < library.size(); ++i) {
     const StampTileRect& tile = rects[i];
     const int32_t top = tile.y - g_stampPanel.scrollY;
@@ -113,13 +121,22 @@ void PaintTiles(HDC dc, int32_t width, int32_t height) {
     else if (index == g_stampPanel.hoverIndex)
       graphics.FillRectangle(&hovered, tile.x - 2, top - 2, tile.width + 4, tile.height + 4);
     StampLibraryEntry& entry = library[i];
-    if (!entry.image) continue;
-    if (!entry.tile || static_cast<int32_t>(entry.tile->GetWidth()) != tile.width ||
-        static_cast<int32_t>(entry.tile->GetHeight()) != tile.height)
+    const bool needsTile = !entry.tile ||
+                           static_cast<int32_t>(entry.tile->GetWidth()) != tile.width ||
+                           static_cast<int32_t>(entry.tile->GetHeight()) != tile.height;
+    if (needsTile && made && GetTickCount64() - start > kTileBudgetMs) {
+      deferred = true;
+      continue;
+    }
+    if (!EnsureStampImage(entry)) continue;
+    if (needsTile) {
       entry.tile = MakeTile(*entry.image, tile.width, tile.height);
+      made = true;
+    }
     graphics.DrawImage(entry.tile ? entry.tile.get() : entry.image.get(),
                        Gdiplus::Rect(tile.x, top, tile.width, tile.height));
   }
+  if (deferred && g_app.stampPanel) InvalidateRect(g_app.stampPanel, nullptr, FALSE);
 }
 
 void PaintReorderMarker(HDC dc, int32_t width) {

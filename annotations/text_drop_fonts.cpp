@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
+#include <utility>
 
 const TextDropFont TextDropFonts[kTextDropFontCount] = {
     {L"Helvetica", "Helvetica", L"Arial", 400, 0.718, 0.207},
@@ -56,6 +58,99 @@ std::wstring FontsFolder() {
   return folder;
 }
 
+// GetFontData's table name for a whole font collection ("ttcf").
+constexpr DWORD kCollectionTag = 0x66637474;
+
+HFONT CreateFaceFont(const std::wstring& face, int weight) {
+  LOGFONTW logFont = {};
+  logFont.lfHeight = -100;
+  logFont.lfWeight = weight;
+  logFont.lfCharSet = DEFAULT_CHARSET;
+  logFont.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+  wcsncpy(logFont.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  return CreateFontIndirectW(&logFont);
+}
+
+// Sorted, inclusive ranges of the characters a face has glyphs for.
+using CharacterRanges = std::vector<std::pair<wchar_t, wchar_t>>;
+
+CharacterRanges ReadFaceRanges(const std::wstring& face, int weight) {
+  CharacterRanges ranges;
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return ranges;
+  HFONT font = CreateFaceFont(face, weight);
+  if (font) {
+    HGDIOBJ old = SelectObject(dc, font);
+    const DWORD size = GetFontUnicodeRanges(dc, nullptr);
+    if (size >= sizeof(GLYPHSET) && size <= (1u << 20)) {
+      std::vector<BYTE> buffer(size);
+      auto* set = reinterpret_cast<GLYPHSET*>(buffer.data());
+      set->cbThis = size;
+      if (GetFontUnicodeRanges(dc, set) == size) {
+        const DWORD count =
+            std::min<DWORD>(set->cRanges, (size - offsetof(GLYPHSET, ranges)) / sizeof(WCRANGE));
+        for (DWORD i = 0; i < count; ++i) {
+          const WCRANGE& range = set->ranges[i];
+          if (range.cGlyphs == 0) continue;
+          const unsigned last = std::min(0xFFFFu, unsigned{range.wcLow} + range.cGlyphs - 1);
+          ranges.emplace_back(range.wcLow, static_cast<wchar_t>(last));
+        }
+        std::sort(ranges.begin(), ranges.end());
+      }
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  DeleteDC(dc);
+  return ranges;
+}
+
+// True when ranges hold every character of text that is asked about: not a
+// control, a blank or half of a surrogate pair.
+bool Covers(const CharacterRanges& ranges, const std::wstring& text) {
+  for (wchar_t c : text) {
+    if (c <= 0x20 || (c >= 0x7F && c <= 0xA0) || (c >= 0xD800 && c <= 0xDFFF)) continue;
+    auto after = std::upper_bound(ranges.begin(), ranges.end(), std::make_pair(c, wchar_t{0xFFFF}));
+    if (after == ranges.begin() || std::prev(after)->second < c) return false;
+  }
+  return true;
+}
+
+struct InstalledFace {
+  std::wstring name;
+  CharacterRanges ranges;
+};
+
+int CALLBACK CollectFace(const LOGFONTW* logFont, const TEXTMETRICW*, DWORD type, LPARAM param) {
+  auto* names = reinterpret_cast<std::vector<std::wstring>*>(param);
+  // Vertical faces ("@...") draw turned; only TrueType faces can be embedded.
+  if ((type & TRUETYPE_FONTTYPE) && logFont->lfFaceName[0] != L'@' &&
+      std::find(names->begin(), names->end(), logFont->lfFaceName) == names->end() &&
+      names->size() < 4096)
+    names->push_back(logFont->lfFaceName);
+  return 1;
+}
+
+// The installed TrueType faces with their character ranges, read once.
+const std::vector<InstalledFace>& InstalledFaces() {
+  static const std::vector<InstalledFace> faces = [] {
+    std::vector<InstalledFace> result;
+    std::vector<std::wstring> names;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return result;
+    LOGFONTW all = {};
+    all.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(dc, &all, CollectFace, reinterpret_cast<LPARAM>(&names), 0);
+    DeleteDC(dc);
+    for (const std::wstring& name : names) {
+      CharacterRanges ranges = ReadFaceRanges(name, FW_NORMAL);
+      if (!ranges.empty()) result.push_back(InstalledFace{name, std::move(ranges)});
+    }
+    return result;
+  }();
+  return faces;
+}
+
 }  // namespace
 
 std::vector<unsigned char> LoadTextDropFontData(int row) {
@@ -72,28 +167,49 @@ std::vector<unsigned char> LoadTextDropFontData(int row) {
       if (!data.empty()) return data;
     }
   }
+  return LoadFaceFontData(TextDropFonts[row].screenFamily, TextDropFonts[row].weight);
+}
+
+std::vector<unsigned char> LoadFaceFontData(const std::wstring& face, int weight) {
   std::vector<unsigned char> data;
   HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return data;
-  LOGFONTW logFont = {};
-  logFont.lfHeight = -100;
-  logFont.lfWeight = TextDropFonts[row].weight;
-  logFont.lfCharSet = DEFAULT_CHARSET;
-  logFont.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-  wcsncpy(logFont.lfFaceName, TextDropFonts[row].screenFamily, LF_FACESIZE - 1);
-  HFONT font = CreateFontIndirectW(&logFont);
+  HFONT font = CreateFaceFont(face, weight);
   if (font) {
     HGDIOBJ old = SelectObject(dc, font);
-    const DWORD size = GetFontData(dc, 0, 0, nullptr, 0);
-    if (size != GDI_ERROR && size > 12 && size <= static_cast<DWORD>(kMaxFontFileBytes)) {
+    // A face of a collection is given as the whole collection, whose first
+    // face the engine loads; table 0 of such a face is no file of its own.
+    for (DWORD table : {kCollectionTag, DWORD{0}}) {
+      const DWORD size = GetFontData(dc, table, 0, nullptr, 0);
+      if (size == GDI_ERROR || size <= 12 || size > static_cast<DWORD>(kMaxFontFileBytes)) continue;
       data.resize(size);
-      if (GetFontData(dc, 0, 0, data.data(), size) != size) data.clear();
+      if (GetFontData(dc, table, 0, data.data(), size) == size) break;
+      data.clear();
     }
     SelectObject(dc, old);
     DeleteObject(font);
   }
   DeleteDC(dc);
   return data;
+}
+
+std::wstring FindFallbackFace(int row, const std::wstring& text) {
+  row = TextDropFontRow(row);
+  static std::vector<CharacterRanges> rows(kTextDropFontCount);
+  static std::vector<bool> rowsRead(kTextDropFontCount, false);
+  if (!rowsRead[row]) {
+    rowsRead[row] = true;
+    rows[row] = ReadFaceRanges(TextDropFonts[row].screenFamily, TextDropFonts[row].weight);
+  }
+  if (Covers(rows[row], text)) return std::wstring();
+  for (const InstalledFace& face : InstalledFaces())
+    if (Covers(face.ranges, text)) return face.name;
+  return std::wstring();
+}
+
+std::wstring TextDropFaceFor(int row, const std::wstring& text) {
+  std::wstring face = NeedsEmbeddedFont(text) ? FindFallbackFace(row, text) : std::wstring();
+  return face.empty() ? std::wstring(TextDropFonts[TextDropFontRow(row)].screenFamily) : face;
 }
 
 int TextDropFontRow(int row) {
@@ -111,7 +227,7 @@ void MeasureTextDrop(const std::wstring& text, int32_t emPixels, int fontRow, in
   Gdiplus::Bitmap bitmap(1, 1, PixelFormat32bppPARGB);
   Gdiplus::Graphics graphics(&bitmap);
   graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
-  Gdiplus::FontFamily family(TextDropFonts[row].screenFamily);
+  Gdiplus::FontFamily family(TextDropFaceFor(row, text).c_str());
   if (family.GetLastStatus() != Gdiplus::Ok) return;
   Gdiplus::Font font(&family, static_cast<Gdiplus::REAL>(emPixels),
                      IsTextDropFontBold(row) ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular,
@@ -126,11 +242,13 @@ void MeasureTextDrop(const std::wstring& text, int32_t emPixels, int fontRow, in
   height = std::max(1, static_cast<int>(std::ceil(bounds.Height)) + 1);
 }
 
-double GetTextDropFontAscent(int fontRow, double sizePt) {
+double GetTextDropFontAscent(int fontRow, double sizePt, const std::wstring& text) {
   const int row = TextDropFontRow(fontRow);
-  Gdiplus::FontFamily family(TextDropFonts[row].screenFamily);
+  Gdiplus::FontFamily family(TextDropFaceFor(row, text).c_str());
   if (family.GetLastStatus() == Gdiplus::Ok) {
-    const INT style = IsTextDropFontBold(row) ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular;
+    INT style = IsTextDropFontBold(row) ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular;
+    // A face without a bold style is drawn emboldened from its regular one.
+    if (!family.IsStyleAvailable(style)) style = Gdiplus::FontStyleRegular;
     const UINT16 em = family.GetEmHeight(style);
     if (em != 0) return family.GetCellAscent(style) * sizePt / em;
   }
@@ -156,7 +274,7 @@ std::shared_ptr<Gdiplus::Bitmap> RenderTextDropBitmap(const std::wstring& text, 
     Gdiplus::Graphics graphics(bitmap.get());
     graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
-    Gdiplus::FontFamily family(TextDropFonts[row].screenFamily);
+    Gdiplus::FontFamily family(TextDropFaceFor(row, text).c_str());
     Gdiplus::Font font(&family, static_cast<Gdiplus::REAL>(em),
                        IsTextDropFontBold(row) ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular,
                        Gdiplus::UnitPixel);

@@ -43,8 +43,9 @@ void MeasureTextDrop(const std::wstring& text, int32_t emPixels, int fontRow, in
 
 // The ascent in points of the row's font at sizePt: the screen family's
 // cell ascent scaled by its em height, or sizePt x the row's ascent fraction
-// when the family cannot be had.
-double GetTextDropFontAscent(int fontRow, double sizePt);
+// when the family cannot be had. With text, of the face text is drawn in
+// (TextDropFaceFor).
+double GetTextDropFontAscent(int fontRow, double sizePt, const std::wstring& text = {});
 
 // The row of the text-drop colours (g_settings.textColors, the defaults or
 // the settings file's [TextColors]); a row outside 0..7 means row 0.
@@ -65,5 +66,20 @@ bool NeedsEmbeddedFont(const std::wstring& text);
 // the Windows fonts folder under the usual names, else what GDI gives for
 // the family. Empty when neither can be read or the data exceeds 64 MB.
 std::vector<unsigned char> LoadTextDropFontData(int row);
+
+// For text with a character the row's screen face has no glyph for: the
+// first installed TrueType face (in the system's enumeration order) that
+// has a glyph for every character of text. Empty when the row's face has
+// them all, or no face has. The faces' character sets are read once a
+// process (GDI's GetFontUnicodeRanges); characters outside the Basic
+// Multilingual Plane and controls are not asked about.
+std::wstring FindFallbackFace(int row, const std::wstring& text);
+// The face text is measured, drawn and embedded in: FindFallbackFace's
+// face, else the row's screen family.
+std::wstring TextDropFaceFor(int row, const std::wstring& text);
+// The TrueType data GDI gives for an installed face, for embedding (the
+// whole collection for a face of one); empty when it cannot be read or
+// exceeds 64 MB.
+std::vector<unsigned char> LoadFaceFontData(const std::wstring& face, int weight);
 
 #endif  // BRIMVALE_ANNOTATIONS_TEXT_DROP_FONTS_H_

@@ -191,8 +191,11 @@ LRESULT OnCreate(HWND frame) {
   LoadSettings();
   LoadBinderListAtStartup();
   // A Date stamp drawn on another day (or never) is drawn for today.
-  if (!g_readOnlyViewer) EnsureDateStampIsCurrent();
-  LoadStampLibrary();
+  // A viewer process shows no stamp panel: it loads no library.
+  if (!g_readOnlyViewer) {
+    EnsureDateStampIsCurrent();
+    LoadStampLibrary();
+  }
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(frame, GWLP_HINSTANCE));
   g_app.stampPanel = CreateStampPanel(frame, instance, IDC_STAMP_PANEL);
   if (g_readOnlyViewer) g_app.stampPanelVisible = false;
@@ -668,7 +671,7 @@ void ToggleStampPanel() {
   if (g_app.stampPanelVisible) {
     ReleaseSystemStampImages();
     GenerateDateStampImage();
-    LoadStampLibrary();
+    ReloadDateStamp();
   }
   if (g_app.stampPanel) ShowWindow(g_app.stampPanel, g_app.stampPanelVisible ? SW_SHOW : SW_HIDE);
   AfterPanelToggle();

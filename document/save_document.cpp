@@ -226,8 +226,12 @@ bool SaveDocument(int pane, const wchar_t* target) {
   }
   // The pending placed items go into the document and count as stored from
   // here on, whatever becomes of the file: a failed save keeps them in the
-  // document, modified, and the next save writes them once.
-  if (WritePendingPlacedItems(document) > 0) *GetPaneModifiedFlag(pane) = true;
+  // document, modified, and the next save writes them once. The engine
+  // paints them from now on, also while a failure is reported.
+  if (WritePendingPlacedItems(document) > 0) {
+    *GetPaneModifiedFlag(pane) = true;
+    RenderDocumentPages(pane);
+  }
   // The target may be the slot's own buffer, which Save As rewrites.
   const std::wstring destination = target;
   const wchar_t* slotPath = SlotPath(pane);

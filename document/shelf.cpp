@@ -287,8 +287,9 @@ bool ShelveActiveDocument() {
   WritePendingPlacedItems(document);
   if (!WriteCopyReplacing(document, copyPath)) {
     // The rotations and placed items are in the document now, not in a
-    // file: it stays modified.
+    // file: it stays modified, and the engine paints the items.
     if (wasModified) slot.modified = true;
+    RenderActiveDocumentPages();
     return false;
   }
   const std::wstring old = entry.copyName;

@@ -28,10 +28,12 @@
 #
 # benchmark.sh --stamps
 #
-# Writes a 12-megapixel JPEG, times importing it as a stamp, then painting
-# the stamp panel with the Date stamp and 50 user stamps of that size, and
-# decodes the same JPEG with ImageMagick's convert (mutool when convert is
-# not ImageMagick) in the same run.
+# Writes a 12-megapixel JPEG, times importing it as a stamp, then loading
+# the library and painting the stamp panel with the Date stamp and 50 user
+# stamps of that size (beside loading the Date stamp alone), the resident
+# memory per stamp once every stamp was shown, and the bytes two placements
+# of that stamp add to a saved PDF; decodes the same JPEG with ImageMagick's
+# convert (mutool when convert is not ImageMagick) in the same run.
 #
 # benchmark.sh --shelf [PAGES]
 #

@@ -11,11 +11,11 @@
 brimvale_repo=$(cd -P -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
 brimvale_prefix=${BRIMVALE_WINEPREFIX:-$brimvale_repo/.wine}
 # Bump the suffix when the prefix set-up below changes: prefixes are remade.
-brimvale_prefix_stamp_name=.brimvale-prefix-1
+brimvale_prefix_stamp_name=.brimvale-prefix-2
 brimvale_dll_overrides="mscoree,mshtml=;winemenubuilder.exe=d"
 
 brimvale_packages=(cmake make mingw-w64 wine wine64 xvfb xauth wabt nodejs npm
-  mupdf-tools fonts-liberation fonts-wine googletest git libboost1.81-dev python3 openssl)
+  mupdf-tools fonts-liberation fonts-wqy-microhei fonts-wine googletest git libboost1.81-dev python3 openssl)
 
 brimvale_say() { printf '%s\n' "setup: $*" >&2; }
 
@@ -147,10 +147,11 @@ brimvale_make_prefix() {
       rm -f -- "$link" && mkdir -p -- "$link" || exit 1
     done < <(find "$brimvale_prefix/drive_c/users" -type l -print0)
 
-    # Programs that list the Windows fonts folder find the Liberation faces.
+    # Programs that list the Windows fonts folder find the Liberation faces
+    # and a face with CJK glyphs.
     local fonts=$brimvale_prefix/drive_c/windows/Fonts f
     mkdir -p -- "$fonts"
-    for f in /usr/share/fonts/truetype/liberation/*.ttf; do
+    for f in /usr/share/fonts/truetype/liberation/*.ttf /usr/share/fonts/truetype/wqy/*.ttc; do
       [[ -f $f ]] && cp -f -- "$f" "$fonts/"
     done
 

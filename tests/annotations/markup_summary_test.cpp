@@ -7,11 +7,15 @@
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "annotations/placed_item_fixture.h"
 #include "annotations/text_drop_fonts.h"
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
@@ -107,6 +111,40 @@ TEST(WriteTextLinesToPages, StartsANewPageBelowTheMargin) {
   EXPECT_EQ(CountObjects(document.get(), 1), 9);
   EXPECT_EQ(CountObjects(document.get(), 2), 0);
   EXPECT_EQ(PageTexts(document.get())[1].substr(0, 3), L"w51");
+}
+
+// A line the row's face has no glyphs for is written in an installed face
+// that has them: each character draws a glyph of its own (not the empty
+// box of glyph 0) and the text extracts back as it was.
+TEST(WriteTextLinesToPages, CharactersTheRowsFaceLacksComeFromAFaceThatHasThem) {
+  const std::wstring text = L"CJK \u65e5\u672c\u8a9e\u306e\u30e1\u30e2";
+  ASSERT_FALSE(FindFallbackFace(0, text).empty()) << "no installed face has CJK glyphs";
+  EXPECT_TRUE(FindFallbackFace(0, L"Plain \u00e9").empty());
+  std::string saved;
+  {
+    UniqueDocument document(FPDF_CreateNewDocument());
+    ASSERT_TRUE(document);
+    SummaryLayout layout;
+    layout.document = document.get();
+    layout.width = CountedWidth;
+    layout.page = FPDFPage_New(document.get(), 0, 612, 792);
+    WriteTextLinesToPages(layout, text, "Helvetica", 0, 24, 0, 0, 0, 0);
+    FPDFPage_GenerateContent(layout.page);
+    FPDF_ClosePage(layout.page);
+    layout.page = nullptr;
+    TempFolder folder;
+    const std::wstring path = folder.File(L"summary.pdf");
+    ASSERT_TRUE(brimvale_test::SaveDocumentToFile(document.get(), path));
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  UniqueDocument document = brimvale_test::LoadPdf(saved);
+  ASSERT_TRUE(document);
+  EXPECT_EQ(PageTexts(document.get())[0], text);
+  const std::vector<std::string> inks =
+      placed_item_test::CharacterInk(document.get(), 0, 4, static_cast<int>(text.size()) - 4);
+  ASSERT_EQ(inks.size(), text.size() - 4);
+  EXPECT_TRUE(placed_item_test::AreGlyphsOfTheirOwn(inks));
 }
 
 struct PathCase {

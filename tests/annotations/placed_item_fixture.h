@@ -11,6 +11,7 @@
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +19,10 @@
 #include "annotations/markups.h"
 #include "annotations/placed_items.h"
 #include "annotations/text_drop_fonts.h"
+#include "document/app_state.h"
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
+#include "fpdf_text.h"
 #include "support/engine_env.h"
 
 namespace placed_item_test {
@@ -49,6 +52,73 @@ inline std::shared_ptr<Gdiplus::Bitmap> SolidImage(int width, int height, Gdiplu
   Gdiplus::Graphics graphics(image.get());
   graphics.Clear(color);
   return image;
+}
+
+// Red pixels of pane 0's rendered page (the engine's painting, without the
+// pending items drawn over it); -1 without a rendered page.
+inline int RenderedRedPixels() {
+  const PaneState& state = g_app.panes[0];
+  DIBSECTION section = {};
+  if (!state.bitmap || GetObjectW(state.bitmap, sizeof(section), &section) != sizeof(section) ||
+      !section.dsBm.bmBits)
+    return -1;
+  int count = 0;
+  for (int y = 0; y < state.bitmapHeight; ++y) {
+    const auto* row = static_cast<const uint8_t*>(section.dsBm.bmBits) +
+                      static_cast<size_t>(section.dsBm.bmWidthBytes) * y;
+    for (int x = 0; x < state.bitmapWidth; ++x)
+      if (row[4 * x + 2] > 200 && row[4 * x + 1] < 80 && row[4 * x] < 80) ++count;
+  }
+  return count;
+}
+
+// The ink of characters first..first+count-1 of page pageIndex, each the
+// 0/1 pixels of its character box rendered at 4 pixels a point: glyphs of
+// their own differ, the empty box of glyph 0 draws none or the same each
+// time. Empty when the page or its text cannot be had.
+inline std::vector<std::string> CharacterInk(FPDF_DOCUMENT document, int pageIndex, int first,
+                                             int count) {
+  std::vector<std::string> inks;
+  FPDF_PAGE page = FPDF_LoadPage(document, pageIndex);
+  if (!page) return inks;
+  const double pageHeight = FPDF_GetPageHeightF(page);
+  const int width = static_cast<int>(FPDF_GetPageWidthF(page) * 4);
+  const int height = static_cast<int>(pageHeight * 4);
+  FPDF_TEXTPAGE textPage = FPDFText_LoadPage(page);
+  FPDF_BITMAP bitmap = FPDFBitmap_Create(width, height, 0);
+  if (textPage && bitmap) {
+    FPDFBitmap_FillRect(bitmap, 0, 0, width, height, 0xFFFFFFFF);
+    FPDF_RenderPageBitmap(bitmap, page, 0, 0, width, height, 0, 0);
+    const auto* pixels = static_cast<const uint8_t*>(FPDFBitmap_GetBuffer(bitmap));
+    const int stride = FPDFBitmap_GetStride(bitmap);
+    for (int i = first; i < first + count; ++i) {
+      double left = 0, right = 0, bottom = 0, top = 0;
+      if (!FPDFText_GetCharBox(textPage, i, &left, &right, &bottom, &top)) break;
+      std::string ink;
+      for (int y = static_cast<int>((pageHeight - top) * 4);
+           y < static_cast<int>((pageHeight - bottom) * 4); ++y)
+        for (int x = static_cast<int>(left * 4); x < static_cast<int>(right * 4); ++x)
+          ink += x >= 0 && y >= 0 && x < width && y < height &&
+                         pixels[static_cast<size_t>(y) * stride + 4 * x + 1] < 128
+                     ? '1'
+                     : '0';
+      inks.push_back(ink);
+    }
+  }
+  if (bitmap) FPDFBitmap_Destroy(bitmap);
+  if (textPage) FPDFText_ClosePage(textPage);
+  FPDF_ClosePage(page);
+  return inks;
+}
+
+// True when every ink holds a pixel and no two inks of one size are equal.
+inline bool AreGlyphsOfTheirOwn(const std::vector<std::string>& inks) {
+  for (size_t i = 0; i < inks.size(); ++i) {
+    if (inks[i].find('1') == std::string::npos) return false;
+    for (size_t j = 0; j < i; ++j)
+      if (inks[i].size() == inks[j].size() && inks[i] == inks[j]) return false;
+  }
+  return !inks.empty();
 }
 
 // A pending stamp with its own picture.

@@ -158,9 +158,14 @@ TEST_F(PlacedItemsTest, AStampsImageMapsTheUnitSquareOntoItsTurnedBox) {
 }
 
 TEST_F(PlacedItemsTest, AWrittenTextDropFillsItsBoxAtEveryAngle) {
-  for (double angle : {0.0, kPi / 2, -kPi / 6, 2.5}) {
+  // The second text is drawn in a face other than the row's.
+  const std::pair<const wchar_t*, double> cases[] = {
+      {L"Boxed text", 0.0}, {L"Boxed text", kPi / 2},           {L"Boxed text", -kPi / 6},
+      {L"Boxed text", 2.5}, {L"Boxed \u65e5\u672c\u8a9e", 0.0}, {L"Boxed \u65e5\u672c\u8a9e", 2.5}};
+  for (const auto& [words, angle] : cases) {
+    SCOPED_TRACE(testing::Message() << angle);
     FPDF_DOCUMENT document = OpenBlank();
-    PlacedItem item = PendingTextDrop(L"Boxed text", 80, 150, 20, 2, 1, angle);
+    PlacedItem item = PendingTextDrop(words, 80, 150, 20, 2, 1, angle);
     const PlacedItemBounds expected = GetPlacedItemPageBounds(item);
     Items(0) = {item};
     ASSERT_EQ(WritePendingTextDropsToDocument(document), 1) << angle;
@@ -265,6 +270,31 @@ TEST_F(PlacedItemsTest, TextOutsideTheStandardSetIsWrittenInAnEmbeddedFont) {
   const std::wstring text(buffer.begin(), buffer.begin() + count);
   EXPECT_NE(text.find(cyrillic), std::wstring::npos);
   EXPECT_NE(text.find(L"Plain caf\u00e9"), std::wstring::npos);
+}
+
+// A text drop the row's face has no glyphs for is written in an installed
+// face that has them: baked into the page it draws glyphs of its own and
+// reads back as it was placed.
+TEST_F(PlacedItemsTest, TextTheRowsFaceLacksIsWrittenInAFaceThatHasIt) {
+  FPDF_DOCUMENT document = OpenBlank();
+  const std::wstring text = L"CJK \u65e5\u672c\u8a9e\u306e\u30e1\u30e2";
+  Items(0) = {PendingTextDrop(text, 20, 200, 24, 0)};
+  ASSERT_EQ(WritePendingTextDropsToDocument(document), 1);
+  {
+    UniquePage page(FPDF_LoadPage(document, 0));
+    ASSERT_EQ(FPDFPage_Flatten(page.get(), FLAT_NORMALDISPLAY), FLATTEN_SUCCESS);
+  }
+  {
+    UniquePage page(FPDF_LoadPage(document, 0));
+    ScopedTextPage textPage(FPDFText_LoadPage(page.get()));
+    const int count = FPDFText_CountChars(textPage.get());
+    ASSERT_GT(count, 0);
+    std::vector<unsigned short> buffer(static_cast<size_t>(count) + 1, 0);
+    FPDFText_GetText(textPage.get(), 0, count, buffer.data());
+    EXPECT_EQ(std::wstring(buffer.begin(), buffer.begin() + count), text);
+  }
+  EXPECT_TRUE(placed_item_test::AreGlyphsOfTheirOwn(
+      placed_item_test::CharacterInk(document, 0, 4, static_cast<int>(text.size()) - 4)));
 }
 
 // --- The page space of the screen -----------------------------------------
@@ -495,9 +525,13 @@ TEST_F(PlacedItemsTest, PicturesThatCannotBeHadGiveNothing) {
   EXPECT_EQ(ConvertPdfBitmapToGdiplusBitmap(nullptr), nullptr);
   std::vector<unsigned char> greyBuffer(16, 0);
   ScopedBitmap greyBitmap(FPDFBitmap_CreateEx(4, 4, FPDFBitmap_Gray, greyBuffer.data(), 4));
-  if (greyBitmap) {
-    EXPECT_EQ(ConvertPdfBitmapToGdiplusBitmap(greyBitmap.get()), nullptr);
-  }
+  ASSERT_TRUE(greyBitmap) << "the engine makes grey bitmaps";
+  ASSERT_EQ(FPDFBitmap_GetFormat(greyBitmap.get()), FPDFBitmap_Gray);
+  EXPECT_EQ(ConvertPdfBitmapToGdiplusBitmap(greyBitmap.get()), nullptr);
+  // A picture beyond the bounds is not copied, however it is made.
+  ScopedBitmap wide(FPDFBitmap_Create(static_cast<int>(kMaxStampPictureSide) + 1, 1, 1));
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(ConvertPdfBitmapToGdiplusBitmap(wide.get()), nullptr);
 
   StampLibraryEntry entry;
   entry.path = folder_.File(L"missing.png");

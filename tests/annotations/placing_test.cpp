@@ -362,6 +362,35 @@ TEST_F(PlacingInPane, AStampShowsAtItsThumbnailSizeUpright) {
   EXPECT_EQ(Items().size(), 2u) << "nothing for a bad index or in a viewer";
 }
 
+// A pending stamp of a large picture is painted from a copy at its drawn
+// size, made once and kept while the size and the picture stay.
+TEST_F(PlacingInPane, ALargePictureIsScaledOnceToItsDrawnSize) {
+  brimvale_test::Canvas canvas(view_test::kClientWidth, view_test::kClientHeight);
+  RECT paneRect;
+  GetPaneRect(&paneRect, 0);
+  StampLibraryEntry entry;
+  entry.width = 2000;
+  entry.height = 1000;
+  entry.image = SolidImage(2000, 1000, 0xFFFF0000);
+  GetStampLibrary().push_back(entry);
+  PlacedItem stamp = Box(50, 100, 40, 20);
+  stamp.libraryIndex = 0;
+  Items().push_back(stamp);
+  DrawPlacedItems(canvas.dc(), 0, paneRect);
+  const double zoom = g_app.panes[0].zoom;
+  const std::shared_ptr<Gdiplus::Bitmap> copy = Items()[0].drawnCopy;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetWidth(), static_cast<UINT>(std::ceil(40 * zoom)));
+  EXPECT_EQ(copy->GetHeight(), static_cast<UINT>(std::ceil(20 * zoom)));
+  EXPECT_EQ(canvas.At(150, 400), RGB(255, 0, 0));
+  DrawPlacedItems(canvas.dc(), 0, paneRect);
+  EXPECT_EQ(Items()[0].drawnCopy, copy) << "the next paint uses the same copy";
+  Items()[0].width = 60;
+  DrawPlacedItems(canvas.dc(), 0, paneRect);
+  EXPECT_EQ(Items()[0].drawnCopy->GetWidth(), static_cast<UINT>(std::ceil(60 * zoom)));
+  GetStampLibrary().clear();
+}
+
 TEST_F(PlacingInPane, DrawsPendingItemsWithTheSelectionsOutlineAndHandles) {
   brimvale_test::Canvas canvas(view_test::kClientWidth, view_test::kClientHeight);
   RECT paneRect;
@@ -411,7 +440,7 @@ TEST_F(PlacingInPane, DrawsPendingItemsWithTheSelectionsOutlineAndHandles) {
 // A pending item against the engine's rendering of the same item once it
 // is written into the document: on a page box whose corner is not 0,0 and
 // on a page of /Rotate 90, the engine draws it on the pixels the pending
-// item covered. Skipped in a build whose writers write nothing.
+// item covered.
 class PendingAgainstWritten : public view_test::PaneGeometry {
  protected:
   void TearDown() override {

@@ -95,6 +95,59 @@ std::string PngHeader(uint32_t width, uint32_t height, char colourType, char bit
   return png;
 }
 
+// Bits into bytes, first bit lowest, as deflate packs them.
+class BitWriter {
+ public:
+  void Put(uint32_t value, int count) {  // value's low bits, lowest first
+    for (int i = 0; i < count; ++i) Bit((value >> i) & 1u);
+  }
+  void PutCode(uint32_t code, int count) {  // a Huffman code, highest first
+    for (int i = count - 1; i >= 0; --i) Bit((code >> i) & 1u);
+  }
+  std::string Finish() {
+    if (used_) out_ += static_cast<char>(current_);
+    return out_;
+  }
+
+ private:
+  void Bit(uint32_t bit) {
+    current_ |= bit << used_;
+    if (++used_ == 8) {
+      out_ += static_cast<char>(current_);
+      current_ = 0;
+      used_ = 0;
+    }
+  }
+  std::string out_;
+  uint32_t current_ = 0;
+  int used_ = 0;
+};
+
+// A zlib stream of count zero bytes: one literal, then copies of 258 at
+// distance 1, then literals; one fixed-Huffman block.
+std::string ZeroZlib(uint64_t count) {
+  BitWriter bits;
+  bits.Put(1, 1);  // last block
+  bits.Put(1, 2);  // fixed Huffman
+  uint64_t left = count;
+  auto literalZero = [&bits] { bits.PutCode(0x30, 8); };
+  if (left > 0) {
+    literalZero();
+    --left;
+  }
+  while (left >= 258) {
+    bits.PutCode(0xC5, 8);  // length 258 (symbol 285)
+    bits.PutCode(0, 5);     // distance 1
+    left -= 258;
+  }
+  for (; left > 0; --left) literalZero();
+  bits.PutCode(0, 7);  // end of block
+  std::string out = "\x78\x01" + bits.Finish();
+  // Adler-32 of zeros: a stays 1, b grows by 1 a byte.
+  PutBigEndian(out, static_cast<uint32_t>((count % 65521) << 16) | 1u);
+  return out;
+}
+
 bool InMiddleThird(int x, int y, int width, int height) {
   return x >= width / 3 && x < 2 * width / 3 && y >= height / 3 && y < 2 * height / 3;
 }
@@ -171,6 +224,13 @@ bool WritePalettePng(const std::wstring& path, int width, int height) {
 bool WritePngHeaderOnly(const std::wstring& path, uint32_t width, uint32_t height) {
   std::string png = PngHeader(width, height, 6, 8);
   PutChunk(png, "IDAT", StoredZlib(std::string(64, '\0')));
+  PutChunk(png, "IEND", std::string());
+  return WriteBytes(path, png);
+}
+
+bool WriteBlackGreyPng(const std::wstring& path, uint32_t width, uint32_t height) {
+  std::string png = PngHeader(width, height, 0, 8);
+  PutChunk(png, "IDAT", ZeroZlib(static_cast<uint64_t>(height) * (width + 1)));
   PutChunk(png, "IEND", std::string());
   return WriteBytes(path, png);
 }

@@ -46,6 +46,10 @@ bool WriteWhiteJpeg(const std::wstring& path, int width, int height);
 bool WritePalettePng(const std::wstring& path, int width, int height);
 // A PNG whose header claims width x height over a few bytes of pixel data.
 bool WritePngHeaderOnly(const std::wstring& path, uint32_t width, uint32_t height);
+// A valid width x height 8-bit grey PNG, all black, whose pixel data is a
+// fixed-Huffman deflate stream of long repeats: a few bytes per 258 pixels,
+// so a huge image is a small file that decodes at full cost.
+bool WriteBlackGreyPng(const std::wstring& path, uint32_t width, uint32_t height);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);

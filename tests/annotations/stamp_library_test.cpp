@@ -4,6 +4,7 @@
 // the placed stamps that use the entries, the Date stamp, and bad images.
 #include <windows.h>
 #include <objidl.h>
+#include <psapi.h>
 #include <shobjidl.h>
 
 #include <gdiplus.h>
@@ -331,7 +332,7 @@ TEST_F(StampLibraryTest, RemovalHandsTheImageToPlacedStampsAndRenumbers) {
   ASSERT_TRUE(WriteBytes(StampFile(L"stamps.lst"), "a.png\nb.png\nc.png\n"));
   LoadStampLibrary();
   ASSERT_EQ(GetStampLibrary().size(), 4u);
-  const std::shared_ptr<Gdiplus::Bitmap> removed = GetStampLibrary()[2].image;
+  const std::shared_ptr<Gdiplus::Bitmap> removed = EnsureStampImage(GetStampLibrary()[2]);
   PlacedItem textDrop;
   textDrop.kind = PlacedItemTextDrop;
   textDrop.libraryIndex = 0;
@@ -393,7 +394,7 @@ TEST_F(StampLibraryTest, ReloadRemapsPlacedStampsByPath) {
     ASSERT_TRUE(WriteArgbPng(StampFile(name), 20, 20, 0xFF000000));
   ASSERT_TRUE(WriteBytes(StampFile(L"stamps.lst"), "a.png\nb.png\nc.png\n"));
   LoadStampLibrary();
-  const std::shared_ptr<Gdiplus::Bitmap> cImage = GetStampLibrary()[3].image;
+  const std::shared_ptr<Gdiplus::Bitmap> cImage = EnsureStampImage(GetStampLibrary()[3]);
   g_app.placedItems[0] = {PlacedStamp(0), PlacedStamp(1), PlacedStamp(2), PlacedStamp(3)};
   ASSERT_TRUE(WriteBytes(StampFile(L"stamps.lst"), "b.png\na.png\n"));
   LoadStampLibrary();
@@ -413,7 +414,7 @@ TEST_F(StampLibraryTest, DeleteAllKeepsTheDateStampAndItsPlacements) {
   PlacedItem stored = PlacedStamp(-1);
   stored.annotIndex = 0;
   PlacedItem own = PlacedStamp(-1);
-  own.image = GetStampLibrary()[1].image;
+  own.image = EnsureStampImage(GetStampLibrary()[1]);
   PlacedItem textDrop;
   textDrop.kind = PlacedItemTextDrop;
   PlacedItem selectedDate = PlacedStamp(0);
@@ -512,6 +513,213 @@ TEST_F(StampLibraryTest, NothingHappensWithoutAStampsFolder) {
   brimvale_test::UiRecorder ui;
   RunAddStampDialog();
   EXPECT_TRUE(ui.openRequests.empty());
+}
+
+// Every import fits what the writer copies into a document: a large source
+// is kept at 2048 pixels on its longer side, ratio kept.
+TEST_F(StampLibraryTest, ImportKeepsWhatTheWriterCanWrite) {
+  struct Case {
+    const wchar_t* name;
+    int width, height;
+    int32_t keptWidth, keptHeight;
+  } const cases[] = {
+      {L"wide.png", 9000, 1000, 2048, 228},
+      {L"tall.png", 2000, 9000, 455, 2048},
+      {L"scan.png", 3000, 2500, 2048, 1707},
+      {L"small.png", 2048, 300, 2048, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name);
+    ASSERT_TRUE(WriteArgbPng(SourceFile(c.name), c.width, c.height, 0xFF204060));
+    ASSERT_TRUE(ImportStampImage(SourceFile(c.name)));
+    const StampLibraryEntry& entry = GetStampLibrary().back();
+    EXPECT_EQ(entry.width, c.keptWidth);
+    EXPECT_EQ(entry.height, c.keptHeight);
+    EXPECT_TRUE(IsStampPictureSizeAllowed(entry.width, entry.height));
+    // The writer reads the stamp's file on disk.
+    std::unique_ptr<Gdiplus::Bitmap> written = LoadStampPictureFile(entry.path);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(static_cast<int32_t>(written->GetWidth()), c.keptWidth);
+    EXPECT_EQ(ReadPixel(entry.path, c.keptWidth - 1, c.keptHeight - 1), 0xFF204060u)
+        << "the edges keep their colour";
+  }
+  // A file in the stamps folder beyond the writer's bounds is not taken.
+  ASSERT_TRUE(WriteArgbPng(StampFile(L"old.png"), 8193, 100, 0xFF000000));
+  StampLibraryEntry entry;
+  EXPECT_FALSE(LoadStampImage(StampFile(L"old.png"), entry));
+}
+
+// A JPEG with an APP1 EXIF segment holding only the orientation tag.
+std::string WithExifOrientation(const std::string& jpeg, uint16_t orientation) {
+  std::string tiff("II*\0\x08\0\0\0", 8);
+  tiff += std::string("\x01\x00", 2);                    // one entry
+  tiff += std::string("\x12\x01\x03\x00\x01\0\0\0", 8);  // 0x0112, SHORT, 1
+  tiff += static_cast<char>(orientation);
+  tiff += std::string(3, '\0');
+  tiff += std::string(4, '\0');  // no next IFD
+  const std::string body = std::string("Exif\0\0", 6) + tiff;
+  const size_t length = body.size() + 2;
+  std::string segment = "\xFF\xE1";
+  segment += static_cast<char>(length >> 8);
+  segment += static_cast<char>(length & 0xFF);
+  return jpeg.substr(0, 2) + segment + body + jpeg.substr(2);
+}
+
+TEST_F(StampLibraryTest, PhotosAreTurnedUprightByTheirOrientation) {
+  ASSERT_TRUE(WriteWhiteJpeg(SourceFile(L"plain.jpg"), 60, 30));
+  const std::string jpeg = ReadBytes(SourceFile(L"plain.jpg"));
+  struct Case {
+    uint16_t orientation;
+    int32_t width, height;
+  } const cases[] = {{1, 60, 30}, {3, 60, 30}, {6, 30, 60}, {8, 30, 60}, {5, 30, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation);
+    const std::wstring name = L"photo" + std::to_wstring(c.orientation) + L".jpg";
+    ASSERT_TRUE(WriteBytes(SourceFile(name), WithExifOrientation(jpeg, c.orientation)));
+    ASSERT_TRUE(ImportStampImage(SourceFile(name)));
+    EXPECT_EQ(GetStampLibrary().back().width, c.width);
+    EXPECT_EQ(GetStampLibrary().back().height, c.height);
+  }
+}
+
+// A huge image that is a small valid file is refused from its header: it is
+// never decoded, so the process never holds its pixels.
+TEST_F(StampLibraryTest, AHugeValidImageIsRefusedBeforeItIsDecoded) {
+  ASSERT_TRUE(WriteBlackGreyPng(SourceFile(L"huge.png"), 12000, 12000));
+  ASSERT_LT(ReadBytes(SourceFile(L"huge.png")).size(), 2u << 20);
+  // The same kind of file at a small size decodes: the file is valid.
+  ASSERT_TRUE(WriteBlackGreyPng(SourceFile(L"little.png"), 300, 200));
+  EXPECT_EQ(ReadPixel(SourceFile(L"little.png"), 299, 199), 0xFF000000u);
+  PROCESS_MEMORY_COUNTERS before = {};
+  ASSERT_TRUE(K32GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof(before)));
+  EXPECT_FALSE(ImportStampImage(SourceFile(L"huge.png")));
+  StampLibraryEntry entry;
+  EXPECT_FALSE(LoadStampImage(SourceFile(L"huge.png"), entry));
+  EXPECT_EQ(LoadImageFileAsArgb(SourceFile(L"huge.png")), nullptr);
+  PROCESS_MEMORY_COUNTERS after = {};
+  ASSERT_TRUE(K32GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof(after)));
+  // 144 million pixels decoded would take at least 144 MB more.
+  EXPECT_LE(after.PeakWorkingSetSize,
+            std::max(before.PeakWorkingSetSize, before.WorkingSetSize + (64u << 20)));
+}
+
+// One bad line costs only itself, and what a load cannot use stays listed.
+TEST_F(StampLibraryTest, TheListKeepsWhatItCannotUseNow) {
+  for (const wchar_t* name : {L"a.png", L"b.png", L"c.png"})
+    ASSERT_TRUE(WriteArgbPng(StampFile(name), 20, 20, 0xFF000000));
+  ASSERT_TRUE(WriteBytes(StampFile(L"broken.png"), "not yet an image"));
+  const std::string bad = "\xC3(bad.png";
+  ASSERT_TRUE(WriteBytes(StampFile(L"stamps.lst"),
+                         "\xEF\xBB\xBF"
+                         "a.png\r\n" +
+                             bad +
+                             "\r\nbroken.png\r\nmissing.png\r\nb.png\r\n"
+                             "c.png\r\n"));
+  LoadStampLibrary();
+  EXPECT_EQ(UserStampNames(), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+
+  RemoveStampFromLibrary(0);
+  EXPECT_EQ(ReadBytes(StampFile(L"stamps.lst")),
+            "\xEF\xBB\xBF"
+            "b.png\r\nc.png\r\n" +
+                bad + "\r\nbroken.png\r\n")
+      << "a removed, missing.png gone, the rest kept";
+  std::vector<std::wstring> orphans = ListStampFolderPngs(true);
+  EXPECT_EQ(orphans, std::vector<std::wstring>{StampFile(L"a.png")})
+      << "broken.png is still listed";
+
+  // Entries beyond the cap stay in the file and are no orphans.
+  ReleaseStampLibrary();
+  std::vector<std::wstring> names;
+  for (int i = 0; i < kMaxUserStamps + 3; ++i) {
+    names.push_back(L"s" + std::to_wstring(i) + L".png");
+    ASSERT_TRUE(WriteArgbPng(StampFile(names.back()), 2, 2, 0xFF000000));
+  }
+  std::string list = FormatStampListBytes(names);
+  ASSERT_TRUE(WriteBytes(StampFile(L"stamps.lst"), list));
+  LoadStampLibrary();
+  ASSERT_EQ(GetStampLibrary().size(), static_cast<size_t>(kMaxUserStamps));
+  ASSERT_EQ(MoveStampInLibrary(1, 0), 0);
+  WriteStampList();
+  std::swap(names[0], names[1]);
+  EXPECT_EQ(ReadBytes(StampFile(L"stamps.lst")), FormatStampListBytes(names));
+  orphans = ListStampFolderPngs(true);
+  std::sort(orphans.begin(), orphans.end());
+  EXPECT_EQ(orphans, (std::vector<std::wstring>{StampFile(L"a.png"), StampFile(L"b.png"),
+                                                StampFile(L"broken.png"), StampFile(L"c.png")}))
+      << "only files the list does not name";
+}
+
+// A list that cannot be read is never written over in that run; the user is
+// told once, and Clear Orphaned Files finds nothing to delete.
+TEST_F(StampLibraryTest, AListThatCannotBeReadIsLeftAlone) {
+  ASSERT_TRUE(WriteArgbPng(StampFile(L"kept.png"), 20, 20, 0xFF000000));
+  ASSERT_TRUE(WriteArgbPng(SourceFile(L"new.png"), 20, 20, 0xFF000000));
+  const std::string tooLarge =
+      "\xEF\xBB\xBF"
+      "kept.png\r\n" +
+      std::string(kMaxStampListBytes, '#') + "\r\n";
+  ASSERT_TRUE(WriteBytes(StampFile(L"stamps.lst"), tooLarge));
+  brimvale_test::UiRecorder ui;
+  LoadStampLibrary();
+  EXPECT_TRUE(ListStampFolderPngs(true).empty());
+  ui.dialogPaths = {SourceFile(L"new.png")};
+  RunAddStampDialog();
+  EXPECT_EQ(UserStampNames(), std::vector<std::wstring>{L"new"});
+  RemoveStampFromLibrary(0);
+  EXPECT_EQ(ReadBytes(StampFile(L"stamps.lst")), tooLarge);
+  ASSERT_EQ(ui.messages.size(), 1u) << "said once";
+  EXPECT_NE(ui.messages[0].text.find(L"could not be read"), std::wstring::npos);
+  EXPECT_TRUE(ListStampFolderPngs(true).empty());
+  EXPECT_TRUE(FileExists(StampFile(L"kept.png")));
+}
+
+TEST_F(StampLibraryTest, AViewerNeverWritesTheList) {
+  ASSERT_TRUE(WriteArgbPng(StampFile(L"a.png"), 20, 20, 0xFF000000));
+  g_readOnlyViewer = true;
+  LoadStampLibrary();
+  WriteStampList();
+  g_readOnlyViewer = false;
+  EXPECT_FALSE(FileExists(StampFile(L"stamps.lst")));
+}
+
+// Loading reads the user stamps' headers only; the display copy is made
+// when first needed, at most kStampDisplaySide on its longer side.
+TEST_F(StampLibraryTest, UserStampsAreDecodedWhenFirstShownAndKeptSmall) {
+  ASSERT_TRUE(WriteArgbPng(StampFile(L"photo.png"), 2048, 1536, 0xFF204060));
+  ASSERT_TRUE(WriteBytes(StampFile(L"cut.png"), ReadBytes(StampFile(L"photo.png")).substr(0, 200)));
+  ASSERT_TRUE(WriteBytes(StampFile(L"stamps.lst"), "photo.png\r\ncut.png\r\n"));
+  LoadStampLibrary();
+  ASSERT_EQ(GetStampLibrary().size(), 2u);
+  StampLibraryEntry& photo = GetStampLibrary()[0];
+  EXPECT_EQ(photo.width, 2048);
+  EXPECT_EQ(photo.height, 1536);
+  EXPECT_EQ(photo.image, nullptr) << "nothing decoded at load";
+  ASSERT_NE(EnsureStampImage(photo), nullptr);
+  EXPECT_EQ(photo.image->GetWidth(), static_cast<UINT>(kStampDisplaySide));
+  EXPECT_EQ(photo.image->GetHeight(), 750u);
+  EXPECT_EQ(photo.width, 2048) << "the file's size stays the entry's";
+  // A file whose header reads but whose pixels do not is tried once.
+  EXPECT_EQ(EnsureStampImage(GetStampLibrary()[1]), nullptr);
+  EXPECT_TRUE(GetStampLibrary()[1].imageTried);
+}
+
+TEST_F(StampLibraryTest, ReloadingTheDateStampLeavesTheUserStampsAsTheyAre) {
+  ASSERT_TRUE(WriteArgbPng(StampFile(L"a.png"), 20, 20, 0xFF000000));
+  LoadStampLibrary();
+  ASSERT_EQ(GetStampLibrary().size(), 1u);
+  const Gdiplus::Bitmap* user = EnsureStampImage(GetStampLibrary()[0]).get();
+  g_app.placedItems[0] = {PlacedStamp(0)};
+  GenerateDateStampImage();
+  ReloadDateStamp();
+  ASSERT_EQ(GetStampLibrary().size(), 2u);
+  EXPECT_TRUE(GetStampLibrary()[0].isSystem);
+  EXPECT_EQ(GetStampLibrary()[1].image.get(), user) << "not decoded again";
+  EXPECT_EQ(PlacedIndexes(), std::vector<int32_t>{1});
+  ASSERT_TRUE(DeleteFileW(StampFile(L"__date__.png").c_str()));
+  ReloadDateStamp();
+  ASSERT_EQ(GetStampLibrary().size(), 1u);
+  EXPECT_EQ(PlacedIndexes(), std::vector<int32_t>{0});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -63,6 +64,49 @@ TEST_F(TextDropRenderTest, RendersTheMeasuredBoxAtFourPixelsAPoint) {
   Gdiplus::Color corner;
   bitmap->GetPixel(0, static_cast<INT>(bitmap->GetHeight()) - 1, &corner);
   EXPECT_EQ(corner.GetA(), 0);
+}
+
+// The measured box is the bounding box rounded up plus one pixel: in a
+// fixed-pitch face whose hinted advance is a whole number of pixels, twice
+// the width of n characters is one pixel more than the width of 2n.
+TEST_F(TextDropRenderTest, MeasuringAddsOnePixelToTheBoundingBox) {
+  for (int em : {40, 48}) {
+    SCOPED_TRACE(em);
+    int w5 = 0, h5 = 0, w10 = 0, h10 = 0;
+    MeasureTextDrop(std::wstring(5, L'M'), em, 4, w5, h5);
+    MeasureTextDrop(std::wstring(10, L'M'), em, 4, w10, h10);
+    EXPECT_EQ(2 * w5 - w10, 1);
+    EXPECT_EQ(h5, h10);
+    EXPECT_GT(h5, em) << "a line is taller than its em";
+  }
+  int w = 0, h = 0;
+  MeasureTextDrop(L"", 48, 0, w, h);
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 1);
+}
+
+TEST_F(TextDropRenderTest, BoldRowsMeasureWiderThanTheirRegularRows) {
+  for (int regular : {0, 2}) {
+    SCOPED_TRACE(regular);
+    int wr = 0, hr = 0, wb = 0, hb = 0;
+    MeasureTextDrop(L"Bold is wider than this", 48, regular, wr, hr);
+    MeasureTextDrop(L"Bold is wider than this", 48, regular + 1, wb, hb);
+    EXPECT_GT(wb, wr);
+  }
+}
+
+// The ascent comes from the face's own metrics, not the table's fractions:
+// Arial's (and Liberation Sans') cell ascent is 1854 of 2048 units, Courier
+// New's (Liberation Mono's) 1705.
+TEST_F(TextDropRenderTest, TheAscentIsTheFacesOwn) {
+  EXPECT_NEAR(GetTextDropFontAscent(0, 12), 12.0 * 1854 / 2048, 0.01);
+  EXPECT_NEAR(GetTextDropFontAscent(4, 12), 12.0 * 1705 / 2048, 0.01);
+  EXPECT_GT(std::abs(GetTextDropFontAscent(4, 12) - 12 * TextDropFonts[4].ascent), 1.0)
+      << "not the fraction of the table";
+  // Text the row's face lacks is drawn in another face, with its ascent.
+  const std::wstring cjk = L"\u65e5\u672c\u8a9e";
+  ASSERT_FALSE(FindFallbackFace(0, cjk).empty());
+  EXPECT_GT(std::abs(GetTextDropFontAscent(0, 12, cjk) - GetTextDropFontAscent(0, 12)), 0.05);
 }
 
 TEST_F(TextDropRenderTest, RowsOutsideTheTablesMeanTheFirstRow) {

@@ -284,6 +284,34 @@ TEST_F(FramePlacedItems, APressSelectsAnItemAndADragMovesIt) {
   EXPECT_EQ(g_app.selectedItem.page, -1);
 }
 
+TEST_F(FramePlacedItems, AStoredItemThatCannotBeDetachedDoesNotMove) {
+  OpenBound();
+  ShowStampPanel();
+  // Stored, but its annotation is not there: its picture cannot be had.
+  PlacedItem& stored = AddPending(0, 100, 400, 80, 40);
+  stored.annotIndex = 5;
+  stored.image = nullptr;
+  const POINT start = CentreOf(stored);
+  for (const char* grip : {"body", "handle"}) {
+    SCOPED_TRACE(grip);
+    POINT from = start;
+    if (std::string(grip) == "handle") {
+      Select(0, 0);
+      from = GetPlacedItemHandlePoint(0, g_app.placedItems[0][0], 3);
+    }
+    Press(from.x, from.y);
+    ASSERT_TRUE(IsPlacedItemDragActive());
+    MoveTo(from.x + 30, from.y - 20);
+    Release(from.x + 30, from.y - 20);
+    const PlacedItem& item = g_app.placedItems[0][0];
+    EXPECT_EQ(item.x, 100);
+    EXPECT_EQ(item.y, 400);
+    EXPECT_EQ(item.width, 80);
+    EXPECT_EQ(item.annotIndex, 5);
+  }
+  EXPECT_FALSE(g_app.modified);
+}
+
 TEST_F(FramePlacedItems, HandlesResizeAndTurnTheSelectedItem) {
   OpenBound();
   ShowStampPanel();

@@ -113,13 +113,18 @@ TEST_F(FrameStampPanel, AnnotationPanelShowsThePanelInSinglePageOnly) {
 TEST_F(FrameStampPanel, SwitchingThePanelOnDrawsTodaysDateStamp) {
   // An old Date stamp, as a restart on a later day finds it.
   ASSERT_TRUE(WriteSolidPng(StampFile(L"__date__.png"), 5, 5, Gdiplus::Color(255, 0, 0, 0)));
+  ASSERT_TRUE(WriteSolidPng(StampFile(L"user.png"), 9, 9, Gdiplus::Color(255, 0, 0, 0)));
+  ASSERT_TRUE(DeleteFileW(StampFile(L"stamps.lst").c_str()));
   LoadStampLibrary();
-  ASSERT_EQ(GetStampLibrary().size(), 1u);
+  ASSERT_EQ(GetStampLibrary().size(), 2u);
   EXPECT_EQ(GetStampLibrary()[0].width, 5);
+  const Gdiplus::Bitmap* user = EnsureStampImage(GetStampLibrary()[1]).get();
+  ASSERT_NE(user, nullptr);
   Command(IDM_VIEW_ANNOTATION_PANEL);
-  ASSERT_EQ(GetStampLibrary().size(), 1u);
+  ASSERT_EQ(GetStampLibrary().size(), 2u);
   EXPECT_TRUE(GetStampLibrary()[0].isSystem);
   EXPECT_GT(GetStampLibrary()[0].width, 5);
+  EXPECT_EQ(GetStampLibrary()[1].image.get(), user) << "the user stamps are not read again";
   Command(IDM_VIEW_ANNOTATION_PANEL);
   EXPECT_FALSE(g_app.stampPanelVisible);
 }
@@ -130,6 +135,7 @@ class FrameStampDrag : public FrameStampPanel {
     FrameStampPanel::SetUp();
     ASSERT_TRUE(WriteSolidPng(StampFile(L"seal.png"), 200, 100, Gdiplus::Color(255, 200, 0, 0)));
     ASSERT_TRUE(DeleteFileW(StampFile(L"stamps.lst").c_str()));
+    LoadStampLibrary();  // as the next start-up finds the folder
     ASSERT_TRUE(Open(WritePdf(L"one.pdf", 1)));
     KeyDown(VK_F4);
     ASSERT_TRUE(g_app.stampPanelVisible);

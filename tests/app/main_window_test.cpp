@@ -8,6 +8,7 @@
 
 #include "app/commands.h"
 #include "app/startup.h"
+#include "document/document_access.h"
 #include "fpdf_edit.h"
 #include "fpdfview.h"
 #include "app/app_process.h"
@@ -192,6 +193,24 @@ TEST_F(MainWindowTest, ViewerRunsBesideTheMainInstance) {
       WaitFor([&] { return WindowTitle(frame) == L"Brimvale - Viewer (Read-Only) - square.pdf"; }));
   viewer.Close();
   main.Close();
+}
+
+// A viewer process loads no stamp library and writes nothing into the
+// stamps folder: without a stamps.lst, loading one would write it.
+TEST_F(MainWindowTest, AViewerLeavesTheStampsFolderAlone) {
+  wchar_t data[MAX_PATH];
+  ASSERT_TRUE(SUCCEEDED(GetAppDataFolder(data, MAX_PATH)));
+  const std::wstring stamps = std::wstring(data) + L"Stamps\\";
+  CreateDirectoryW(stamps.c_str(), nullptr);
+  DeleteFileW((stamps + L"stamps.lst").c_str());
+  AppProcess viewer;
+  ASSERT_TRUE(viewer.Start(L"--viewer \"" + path_ + L"\""));
+  HWND frame = viewer.WaitForFrame(L"BrimvaleViewerWnd");
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(
+      WaitFor([&] { return WindowTitle(frame) == L"Brimvale - Viewer (Read-Only) - square.pdf"; }));
+  viewer.Close();
+  EXPECT_EQ(GetFileAttributesW((stamps + L"stamps.lst").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // Under Wine there is no printer: the real print child says so through the

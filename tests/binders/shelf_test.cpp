@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "annotations/placed_item_fixture.h"
 #include "binders/binder_entry.h"
 #include "binders/binder_fixture.h"
 #include "binders/binder_list.h"
@@ -174,6 +175,23 @@ TEST_F(ShelfTest, AFailedShelvingLeavesTheDocumentModifiedAndAsks) {
   SetSaveWriteFault(nullptr);
   EXPECT_EQ(PagesOnDisk(a_), 2);
   for (const std::wstring& name : ShelfFiles()) EXPECT_EQ(name, L"_index.txt");
+}
+
+// The items a failed shelving wrote are stored: the engine paints them.
+TEST_F(ShelfTest, AFailedShelvingShowsTheWrittenItems) {
+  placed_item_test::GdiplusSession gdiplus;
+  ASSERT_TRUE(gdiplus.ok());
+  ASSERT_TRUE(OpenByDialogRoad(a_));
+  ASSERT_EQ(placed_item_test::RenderedRedPixels(), 0);
+  ASSERT_EQ(g_app.placedItemsDocument, g_app.document);
+  g_app.placedItems[0] = {placed_item_test::PendingStamp(20, 20, 80, 40)};
+  MarkActiveDocumentChanged();
+  SetSaveWriteFault([](uint64_t, unsigned long) { return 0ul; });
+  EXPECT_FALSE(ShelveActiveDocument());
+  SetSaveWriteFault(nullptr);
+  EXPECT_FALSE(HasPendingPlacedItems(g_app.document));
+  EXPECT_GT(placed_item_test::RenderedRedPixels(), 500);
+  g_app.placedItems.clear();
 }
 
 TEST_F(ShelfTest, OpeningTheFileByAnotherRoadOffersTheShelvedVersion) {

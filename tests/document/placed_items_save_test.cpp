@@ -115,6 +115,38 @@ TEST_F(PlacedItemsSaveTest, AFailedReplaceThenASaveWritesEachItemOnce) {
   EXPECT_FALSE(IsActiveDocumentModified());
 }
 
+// A failed save leaves the written items stored, so the engine paints them:
+// the panes are rendered again on every failure road.
+TEST_F(PlacedItemsSaveTest, AFailedSaveShowsTheWrittenItems) {
+  struct Case {
+    const char* name;
+    bool saveAs;
+  } const cases[] = {{"save as", true}, {"in place", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_view_test::ResetAppState();
+    const std::wstring path = WritePdf(L"shown.pdf", 1);
+    ASSERT_TRUE(Open(path));
+    ASSERT_EQ(placed_item_test::RenderedRedPixels(), 0);
+    g_app.placedItems[0] = {PendingStamp(20, 20, 80, 40)};
+    SaveUiRecorder ui;
+    if (c.saveAs) {
+      const std::wstring blocked = folder_.File(L"blocked.pdf");
+      WritePdfAt(blocked, 1);
+      ASSERT_TRUE(SetFileAttributesW(blocked.c_str(), FILE_ATTRIBUTE_READONLY));
+      EXPECT_FALSE(SaveDocument(0, blocked.c_str()));
+    } else {
+      ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+      SaveActiveDocument();
+      ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+    }
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_FALSE(HasPendingPlacedItems(g_app.document));
+    EXPECT_GT(placed_item_test::RenderedRedPixels(), 500)
+        << "the stored stamp is on the rendered page";
+  }
+}
+
 TEST_F(PlacedItemsSaveTest, OpeningReadsTheItemsAndClosingForgetsThem) {
   const std::wstring path = OpenWithPendingItems();
   SaveUiRecorder ui;

@@ -7,6 +7,7 @@
 #include "common/frame_refresh.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/content_change.h"
 #include "document/document_access.h"
 #include "common/modal_loop.h"
 #include "fpdf_text_positions.h"
@@ -212,19 +213,6 @@ bool SubjectStillShown(const EditSubject& subject, const std::wstring& stored) {
   return ObjectText(subject.object, subject.textPage, nullptr) == stored;
 }
 
-// Every pane that shows page pageIndex of document loads it again and
-// renders it, so that none keeps the objects or bitmap of before.
-void ReloadPanesShowing(FPDF_DOCUMENT document, int pageIndex) {
-  for (int pane = 0; pane < 2; ++pane) {
-    const PaneState& state = g_app.panes[pane];
-    if (!state.pdfPage || GetPaneDocument(pane) != document || state.currentPage != pageIndex)
-      continue;
-    ClosePanePage(pane);
-    LoadPanePage(pane, pageIndex);
-    RenderPanePage(pane);
-  }
-}
-
 }  // namespace
 
 GlyphFingerprint FingerprintGlyphPath(FPDF_FONT font, uint32_t code, float fontSize) {
@@ -408,19 +396,17 @@ void EditTextObject(const EditTextPrompt& prompt) {
     FPDFText_SetPositions(object, offsets.data(), static_cast<int>(offsets.size()));
   }
 
-  // Also forgets the kept page texts of the document.
-  DropSearchHitsOfDocument(subject.document);
   ClearTextSelection();
   if (!FPDFPage_GenerateContent(subject.page)) {
     // The content stream was not written: reloading the page drops the
     // changed object, and the document stays as it was.
-    ReloadPanesShowing(subject.document, subject.pageIndex);
+    DocumentContentChanged(subject.document);
     RepaintFrame(false);
     return Tell(kApplyFailed);
   }
   *GetPaneModifiedFlag(paneIndex) = true;
   MarkActiveDocumentChanged();
-  ReloadPanesShowing(subject.document, subject.pageIndex);
+  DocumentContentChanged(subject.document);
   UpdateWindowTitle();
   RepaintFrame(false);
 }

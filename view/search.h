@@ -12,7 +12,7 @@
 // (and stepping and SyncCurrentHitToPage drop) hits whose document is no
 // longer the active one or whose page count changed. Changes that keep the
 // page count or may reuse a document handle (pages deleted and inserted, a
-// reload) are reported with DropSearchHitsOfDocument.
+// reload) are reported with DocumentContentChanged.
 #ifndef BRIMVALE_VIEW_SEARCH_H_
 #define BRIMVALE_VIEW_SEARCH_H_
 
@@ -152,8 +152,8 @@ bool SearchHitsAreStale();
 // changed in Two Documents.
 void DropStaleSearchHits();
 // ClearFindResults when the results came from document, and forgets its
-// kept page texts. Call after pages of document were deleted, inserted or
-// moved, after its text was edited, and before it is closed or reloaded.
+// kept page texts. DocumentContentChanged calls it for every change of
+// the document's content.
 void DropSearchHitsOfDocument(FPDF_DOCUMENT document);
 
 #endif  // BRIMVALE_VIEW_SEARCH_H_

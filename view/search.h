@@ -53,9 +53,12 @@ bool CompileSearchRegex(const std::wstring& query, SearchRegex& regex);
 // pageIndex. limit > 0: when a match is met while hits already holds limit
 // entries, stops and returns true (truncated) without appending. A match
 // past the matcher's limit sets g_app.regexError and g_app.regexTooComplex
-// and returns false, keeping the hits found before it.
+// and returns false, keeping the hits found before it. progress as
+// FindRegexInText takes it; a search it ends returns false, keeping the
+// hits found before.
 bool FindRegexInPageText(const std::wstring& text, int pageIndex, const SearchRegex& regex,
-                         int limit, std::vector<SearchHit>& hits);
+                         int limit, std::vector<SearchHit>& hits,
+                         const RegexProgress& progress = {});
 
 // The same over the text of page (a loaded page, index pageIndex), read
 // through a text page of its own. A page without characters or text page

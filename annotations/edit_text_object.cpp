@@ -119,8 +119,8 @@ bool InvertObjectMatrix(FPDF_PAGEOBJECT object, InverseMatrix* inverse, double* 
   return *pointsPerUnit > 0;
 }
 
-// The characters of object on the text page, their left edges in its text
-// space.
+// The characters of object on the text page, its own spaces included, their
+// left edges in its text space.
 std::vector<TextCharSample> SampleCharacters(FPDF_TEXTPAGE textPage, FPDF_PAGEOBJECT object,
                                              FPDF_FONT font, float fontSize,
                                              const InverseMatrix& inverse) {
@@ -128,8 +128,11 @@ std::vector<TextCharSample> SampleCharacters(FPDF_TEXTPAGE textPage, FPDF_PAGEOB
   const int count = FPDFText_CountChars(textPage);
   for (int i = 0; i < count; ++i) {
     if (FPDFText_GetTextObject(textPage, i) != object) continue;
+    // The engine's own spaces, put where gaps look like one, are not the
+    // object's.
+    if (FPDFText_IsGenerated(textPage, i) == 1) continue;
     const uint32_t code = FPDFText_GetUnicode(textPage, i);
-    if (!IsPrintable(code & 0xFFFF)) continue;
+    if (!IsPrintable(code & 0xFFFF) && code != L' ') continue;
     // The origin is where the character's advance begins; its tight box
     // would add the glyph's side bearings to every gap.
     double x = 0, y = 0;
@@ -279,6 +282,9 @@ bool IsObjectInsideForm(FPDF_PAGE page, FPDF_PAGEOBJECT object) {
 // origins in the object's text space (mapped through the inverse of its
 // matrix), the units of the glyph advances, so that a scaled text matrix or
 // CTM with a small Tf size compares like with like. The rule:
+// - only gaps between two characters other than space count: next to a
+//   space of the text's own the gap holds its word and character spacing,
+//   and that space stays as it is;
 // - candidates are gaps of at least 1 point on the page and at most the
 //   font size; the space width is their lower median (the smaller middle
 //   one), 0.3 x font size without candidates;
@@ -297,19 +303,28 @@ bool RebuildTextWithSpaces(FPDF_TEXTPAGE textPage, FPDF_PAGEOBJECT object, FPDF_
       SampleCharacters(textPage, object, font, fontSize, inverse);
   if (samples.size() < 2) return false;
 
+  // gaps[i] follows samples[i]; NaN next to a space of the text.
   std::vector<float> gaps;
-  for (size_t i = 0; i + 1 < samples.size(); ++i)
+  std::vector<float> measured;
+  for (size_t i = 0; i + 1 < samples.size(); ++i) {
+    if (samples[i].code == L' ' || samples[i + 1].code == L' ') {
+      gaps.push_back(std::nanf(""));
+      continue;
+    }
     gaps.push_back(
         static_cast<float>(samples[i + 1].left - (samples[i].left + samples[i].advance)));
+    measured.push_back(gaps.back());
+  }
+  if (measured.empty()) return false;
   std::vector<float> candidates;
-  for (float gap : gaps)
+  for (float gap : measured)
     if (gap * pointsPerUnit >= 1.0 && gap <= fontSize) candidates.push_back(gap);
   std::sort(candidates.begin(), candidates.end());
   const float width =
       candidates.empty() ? 0.3f * fontSize : candidates[(candidates.size() - 1) / 2];
   if (!(width > 0)) return false;
 
-  std::vector<float> sorted = gaps;
+  std::vector<float> sorted = measured;
   std::sort(sorted.begin(), sorted.end());
   const float typical = sorted[(sorted.size() - 1) / 2];
   const float maxGap = std::max(0.0f, sorted.back());
@@ -317,7 +332,8 @@ bool RebuildTextWithSpaces(FPDF_TEXTPAGE textPage, FPDF_PAGEOBJECT object, FPDF_
 
   std::wstring rebuilt(1, static_cast<wchar_t>(samples[0].code & 0xFFFF));
   for (size_t i = 1; i < samples.size(); ++i) {
-    const int spaces = std::max(0, RoundHalfAway(double(gaps[i - 1]) / width));
+    const float gap = gaps[i - 1];
+    const int spaces = std::isnan(gap) ? 0 : std::max(0, RoundHalfAway(double(gap) / width));
     rebuilt.append(static_cast<size_t>(spaces), L' ');
     rebuilt.push_back(static_cast<wchar_t>(samples[i].code & 0xFFFF));
   }
@@ -325,6 +341,62 @@ bool RebuildTextWithSpaces(FPDF_TEXTPAGE textPage, FPDF_PAGEOBJECT object, FPDF_
   spaceWidth = width;
   return true;
 }
+
+namespace {
+
+// The engine gives a run of spaces of the text as one space: the run's
+// other spaces show in the gap after it. The character spacing is the
+// median gap before a space, the word spacing what the narrowest gap after
+// one holds beyond it, unless that is a whole number of space advances to
+// 0.02 points (then it is a run of spaces itself and the word spacing 0);
+// each further
+// space adds a space advance with both.
+std::wstring RestoreSpaceRuns(FPDF_TEXTPAGE textPage, FPDF_PAGEOBJECT object, FPDF_FONT font,
+                              float fontSize, const std::wstring& stored) {
+  if (!textPage || !object || !font || !(fontSize > 0)) return stored;
+  InverseMatrix inverse;
+  double pointsPerUnit = 1;
+  if (!InvertObjectMatrix(object, &inverse, &pointsPerUnit)) return stored;
+  const std::vector<TextCharSample> samples =
+      SampleCharacters(textPage, object, font, fontSize, inverse);
+  std::wstring sampled;
+  for (const TextCharSample& sample : samples)
+    sampled.push_back(static_cast<wchar_t>(sample.code & 0xFFFF));
+  if (sampled != stored) return stored;
+  std::vector<size_t> spaces;
+  std::vector<double> before, after;
+  for (size_t i = 1; i + 1 < samples.size(); ++i) {
+    if (samples[i].code != L' ' || samples[i - 1].code == L' ' || samples[i + 1].code == L' ')
+      continue;
+    spaces.push_back(i);
+    before.push_back(samples[i].left - (samples[i - 1].left + samples[i - 1].advance));
+    after.push_back(samples[i + 1].left - (samples[i].left + samples[i].advance));
+  }
+  if (spaces.empty()) return stored;
+  std::vector<double> sorted = before;
+  std::sort(sorted.begin(), sorted.end());
+  const double charSpacing = sorted[(sorted.size() - 1) / 2];
+  const double spaceAdvance = GlyphWidth(font, L' ', fontSize) + charSpacing;
+  if (!(spaceAdvance * pointsPerUnit >= 0.5)) return stored;
+  double wordSpacing = std::max(0.0, *std::min_element(after.begin(), after.end()) - charSpacing);
+  const double runs = std::round(wordSpacing / spaceAdvance);
+  if (runs >= 1 && std::fabs(wordSpacing - runs * spaceAdvance) * pointsPerUnit < 0.02)
+    wordSpacing = 0;
+  const double step = spaceAdvance + wordSpacing;
+  std::wstring restored;
+  size_t next = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    restored.push_back(sampled[i]);
+    if (next >= spaces.size() || spaces[next] != i) continue;
+    const double extra = (after[next] - charSpacing - wordSpacing) / step;
+    restored.append(static_cast<size_t>(std::clamp(RoundHalfAway(extra), 0, kEditTextMaxChars)),
+                    L' ');
+    ++next;
+  }
+  return restored.size() <= static_cast<size_t>(kEditTextMaxChars) ? restored : stored;
+}
+
+}  // namespace
 
 void EditTextObject(const EditTextPrompt& prompt) {
   const int paneIndex = g_editTextTarget.pane;
@@ -365,7 +437,8 @@ void EditTextObject(const EditTextPrompt& prompt) {
   float spaceWidth = 0;
   const bool rebuilt =
       RebuildTextWithSpaces(subject.textPage, object, font, size, rebuiltText, spaceWidth);
-  const std::wstring initial = rebuilt ? rebuiltText : stored;
+  const std::wstring initial =
+      rebuilt ? rebuiltText : RestoreSpaceRuns(subject.textPage, object, font, size, stored);
 
   std::wstring edited;
   bool accepted = false;

@@ -66,7 +66,9 @@ using EditTextPrompt =
 void EditTextObject(const EditTextPrompt& prompt);
 
 // True when the characters of object on text_page show gaps that stand for
-// spaces; then text is the object's visible text with spaces put into those
+// spaces between characters other than space (gaps next to a space of the
+// text are its spacing, and such a text is offered as stored, each run of
+// spaces at its length); then text is the object's visible text with spaces put into those
 // gaps and spaceWidth the width of one space, in the object's text space at
 // fontSize (the units of FPDFFont_GetGlyphWidth). False leaves both
 // untouched.

@@ -92,7 +92,10 @@ std::wstring CurrentFindText();
 // Documents only the active pane's; in Single Page only pane 0's) for
 // query, sorts the hits and makes them the results; current hit the first.
 // An empty query or no active document clears the results. Updates the
-// label and invalidates the main window; the view does not move.
+// label and invalidates the main window; the view does not move. A regular
+// expression is matched inside a modal loop that lets the window paint
+// while it works; Esc there cancels the search, which then leaves no
+// results.
 void SearchVisiblePages(const std::wstring& query);
 void SearchVisiblePages();
 
@@ -105,9 +108,10 @@ void SearchVisiblePages();
 // search of a kept text is answered from memory by view/plain_matcher.h
 // where it gives the engine's hits, and otherwise a page whose kept text
 // cannot hold a match is not loaded again.
-// Between pages it runs a modal loop (common/modal_loop.h) that keeps the
-// window painting; Esc there cancels the search, which then leaves no
-// results. A search asked for while one runs is ignored.
+// Between pages, and while a regular expression works on a page, it runs a
+// modal loop (common/modal_loop.h) that keeps the window painting; Esc
+// there cancels the search, which then leaves no results. A search asked
+// for while one runs is ignored.
 void SearchWholeDocument(const std::wstring& query);
 void SearchWholeDocument();
 

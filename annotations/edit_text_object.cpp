@@ -179,15 +179,17 @@ bool FontCoversText(FPDF_FONT font, float size, const std::wstring& text) {
 }
 
 // The offsets that keep each space of edited visible: a space without a
-// glyph width takes spaceWidth.
+// glyph width takes spaceWidth. Every character advances by charSpacing
+// more, the object's own character spacing, which the offsets would
+// otherwise take back.
 std::vector<float> SpacedOffsets(FPDF_FONT font, float size, const std::wstring& edited,
-                                 float spaceWidth) {
+                                 float spaceWidth, float charSpacing) {
   std::vector<float> offsets;
   float x = 0;
   for (size_t j = 0; j + 1 < edited.size(); ++j) {
     float w = GlyphWidth(font, static_cast<uint32_t>(edited[j]), size);
     if (edited[j] == L' ' && w < 0.01f) w = spaceWidth;
-    x += w;
+    x += w + charSpacing;
     offsets.push_back(x);
   }
   return offsets;
@@ -285,16 +287,18 @@ bool IsObjectInsideForm(FPDF_PAGE page, FPDF_PAGEOBJECT object) {
 // - only gaps between two characters other than space count: next to a
 //   space of the text's own the gap holds its word and character spacing,
 //   and that space stays as it is;
+// - the median of the gaps is the character spacing (0 where most
+//   neighbours touch); what follows reads each gap beyond it;
 // - candidates are gaps of at least 1 point on the page and at most the
 //   font size; the space width is their lower median (the smaller middle
 //   one), 0.3 x font size without candidates;
-// - the text has hidden spaces when some gap reaches half a space width and
-//   the median of all gaps stays below half a space width (most neighbours
-//   touch: letter-spaced text, whose every gap is alike, is left as it is);
+// - the text has hidden spaces when some gap reaches half a space width
+//   (letter-spaced text, whose every gap is alike, is left as it is);
 // - each gap then gets round(gap / space width) spaces, so one for a gap of
 //   about one space width and two for a double gap.
 bool RebuildTextWithSpaces(FPDF_TEXTPAGE textPage, FPDF_PAGEOBJECT object, FPDF_FONT font,
-                           float fontSize, std::wstring& text, float& spaceWidth) {
+                           float fontSize, std::wstring& text, float& spaceWidth,
+                           float* charSpacing) {
   if (!textPage || !object || !font || !(fontSize > 0)) return false;
   InverseMatrix inverse;
   double pointsPerUnit = 1;
@@ -316,29 +320,32 @@ bool RebuildTextWithSpaces(FPDF_TEXTPAGE textPage, FPDF_PAGEOBJECT object, FPDF_
     measured.push_back(gaps.back());
   }
   if (measured.empty()) return false;
+  // The character spacing: the gap most neighbours share, which every gap
+  // holds; the rule reads the gaps beyond it.
+  std::vector<float> sorted = measured;
+  std::sort(sorted.begin(), sorted.end());
+  const float spacing = sorted[(sorted.size() - 1) / 2];
   std::vector<float> candidates;
   for (float gap : measured)
-    if (gap * pointsPerUnit >= 1.0 && gap <= fontSize) candidates.push_back(gap);
+    if ((gap - spacing) * pointsPerUnit >= 1.0 && gap - spacing <= fontSize)
+      candidates.push_back(gap - spacing);
   std::sort(candidates.begin(), candidates.end());
   const float width =
       candidates.empty() ? 0.3f * fontSize : candidates[(candidates.size() - 1) / 2];
   if (!(width > 0)) return false;
-
-  std::vector<float> sorted = measured;
-  std::sort(sorted.begin(), sorted.end());
-  const float typical = sorted[(sorted.size() - 1) / 2];
-  const float maxGap = std::max(0.0f, sorted.back());
-  if (maxGap < 0.5f * width || typical >= 0.5f * width) return false;
+  const float maxGap = std::max(0.0f, sorted.back() - spacing);
+  if (maxGap < 0.5f * width) return false;
 
   std::wstring rebuilt(1, static_cast<wchar_t>(samples[0].code & 0xFFFF));
   for (size_t i = 1; i < samples.size(); ++i) {
-    const float gap = gaps[i - 1];
+    const float gap = gaps[i - 1] - spacing;
     const int spaces = std::isnan(gap) ? 0 : std::max(0, RoundHalfAway(double(gap) / width));
     rebuilt.append(static_cast<size_t>(spaces), L' ');
     rebuilt.push_back(static_cast<wchar_t>(samples[i].code & 0xFFFF));
   }
   text = rebuilt;
   spaceWidth = width;
+  if (charSpacing) *charSpacing = spacing;
   return true;
 }
 
@@ -435,8 +442,9 @@ void EditTextObject(const EditTextPrompt& prompt) {
 
   std::wstring rebuiltText;
   float spaceWidth = 0;
-  const bool rebuilt =
-      RebuildTextWithSpaces(subject.textPage, object, font, size, rebuiltText, spaceWidth);
+  float charSpacing = 0;
+  const bool rebuilt = RebuildTextWithSpaces(subject.textPage, object, font, size, rebuiltText,
+                                             spaceWidth, &charSpacing);
   const std::wstring initial =
       rebuilt ? rebuiltText : RestoreSpaceRuns(subject.textPage, object, font, size, stored);
 
@@ -465,7 +473,7 @@ void EditTextObject(const EditTextPrompt& prompt) {
   const float w0 = GlyphWidth(font, L' ', size);
   if (edited.find(L' ') != std::wstring::npos && edited.size() >= 2 && (rebuilt || w0 < 0.01f)) {
     const std::vector<float> offsets =
-        SpacedOffsets(font, size, edited, rebuilt ? spaceWidth : size * 0.25f);
+        SpacedOffsets(font, size, edited, rebuilt ? spaceWidth : size * 0.25f, charSpacing);
     FPDFText_SetPositions(object, offsets.data(), static_cast<int>(offsets.size()));
   }
 

@@ -178,11 +178,15 @@ TEST_F(EditTextObjectTest, HeadingWithPositioningGapsIsOfferedAndKeepsItsSpaces)
     double scale;  // page points per text-space unit
     float size;
     std::wstring offered;
+    double tc = 0;  // the heading's character spacing, in points
   };
   const Case cases[] = {
       {"20 Tf", kHeading + kLabel, 700, 1, 20, L"Trace-based Just-in-Time  Type"},
       {"1 Tf, scaled matrix", kScaledHeading + kLabel, 600, 20, 1, L"Trace-based Just-in-Time"},
       {"scaled CTM", kScaledCtmHeading + kLabel, 450, 2, 10, L"Trace-based Just-in-Time"},
+      {"character spacing",
+       "BT /F2 20 Tf 1 Tc 72 700 Td [(Trace-based) -300 (Just-in-Time)] TJ ET\n" + kLabel, 700, 1,
+       20, L"Trace-based Just-in-Time", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,7 +215,7 @@ TEST_F(EditTextObjectTest, HeadingWithPositioningGapsIsOfferedAndKeepsItsSpaces)
       if (edited[j] != L' ') expected.push_back(x);
       float w = 0;
       FPDFFont_GetGlyphWidth(font.get(), edited[j], c.size, &w);
-      x += edited[j] == L' ' ? 0.3 * 20 : w * c.scale;
+      x += (edited[j] == L' ' ? 0.3 * 20 : w * c.scale) + c.tc;
     }
     const std::vector<double> xs = OriginsOnLine(reloaded.get(), c.baseline);
     ASSERT_EQ(xs.size(), expected.size());

@@ -7,6 +7,7 @@
 #include "common/frame_refresh.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/content_change.h"
 #include "document/document_access.h"
 #include "common/modal_loop.h"
 #include "fpdf_text_positions.h"
@@ -118,8 +119,8 @@ bool InvertObjectMatrix(FPDF_PAGEOBJECT object, InverseMatrix* inverse, double* 
   return *pointsPerUnit > 0;
 }
 
-// The characters of object on the text page, their left edges in its text
-// space.
+// The characters of object on the text page, its own spaces included, their
+// left edges in its text space.
 std::vector<TextCharSample> SampleCharacters(FPDF_TEXTPAGE textPage, FPDF_PAGEOBJECT object,
                                              FPDF_FONT font, float fontSize,
                                              const InverseMatrix& inverse) {
@@ -127,8 +128,11 @@ std::vector<TextCharSample> SampleCharacters(FPDF_TEXTPAGE textPage, FPDF_PAGEOB
   const int count = FPDFText_CountChars(textPage);
   for (int i = 0; i < count; ++i) {
     if (FPDFText_GetTextObject(textPage, i) != object) continue;
+    // The engine's own spaces, put where gaps look like one, are not the
+    // object's.
+    if (FPDFText_IsGenerated(textPage, i) == 1) continue;
     const uint32_t code = FPDFText_GetUnicode(textPage, i);
-    if (!IsPrintable(code & 0xFFFF)) continue;
+    if (!IsPrintable(code & 0xFFFF) && code != L' ') continue;
     // The origin is where the character's advance begins; its tight box
     // would add the glyph's side bearings to every gap.
     double x = 0, y = 0;
@@ -175,15 +179,17 @@ bool FontCoversText(FPDF_FONT font, float size, const std::wstring& text) {
 }
 
 // The offsets that keep each space of edited visible: a space without a
-// glyph width takes spaceWidth.
+// glyph width takes spaceWidth. Every character advances by charSpacing
+// more, the object's own character spacing, which the offsets would
+// otherwise take back.
 std::vector<float> SpacedOffsets(FPDF_FONT font, float size, const std::wstring& edited,
-                                 float spaceWidth) {
+                                 float spaceWidth, float charSpacing) {
   std::vector<float> offsets;
   float x = 0;
   for (size_t j = 0; j + 1 < edited.size(); ++j) {
     float w = GlyphWidth(font, static_cast<uint32_t>(edited[j]), size);
     if (edited[j] == L' ' && w < 0.01f) w = spaceWidth;
-    x += w;
+    x += w + charSpacing;
     offsets.push_back(x);
   }
   return offsets;
@@ -210,19 +216,6 @@ bool SubjectStillShown(const EditSubject& subject, const std::wstring& stored) {
     return false;
   if (FPDFText_GetTextObject(subject.textPage, subject.charIndex) != subject.object) return false;
   return ObjectText(subject.object, subject.textPage, nullptr) == stored;
-}
-
-// Every pane that shows page pageIndex of document loads it again and
-// renders it, so that none keeps the objects or bitmap of before.
-void ReloadPanesShowing(FPDF_DOCUMENT document, int pageIndex) {
-  for (int pane = 0; pane < 2; ++pane) {
-    const PaneState& state = g_app.panes[pane];
-    if (!state.pdfPage || GetPaneDocument(pane) != document || state.currentPage != pageIndex)
-      continue;
-    ClosePanePage(pane);
-    LoadPanePage(pane, pageIndex);
-    RenderPanePage(pane);
-  }
 }
 
 }  // namespace
@@ -291,16 +284,21 @@ bool IsObjectInsideForm(FPDF_PAGE page, FPDF_PAGEOBJECT object) {
 // origins in the object's text space (mapped through the inverse of its
 // matrix), the units of the glyph advances, so that a scaled text matrix or
 // CTM with a small Tf size compares like with like. The rule:
+// - only gaps between two characters other than space count: next to a
+//   space of the text's own the gap holds its word and character spacing,
+//   and that space stays as it is;
+// - the median of the gaps is the character spacing (0 where most
+//   neighbours touch); what follows reads each gap beyond it;
 // - candidates are gaps of at least 1 point on the page and at most the
 //   font size; the space width is their lower median (the smaller middle
 //   one), 0.3 x font size without candidates;
-// - the text has hidden spaces when some gap reaches half a space width and
-//   the median of all gaps stays below half a space width (most neighbours
-//   touch: letter-spaced text, whose every gap is alike, is left as it is);
+// - the text has hidden spaces when some gap reaches half a space width
+//   (letter-spaced text, whose every gap is alike, is left as it is);
 // - each gap then gets round(gap / space width) spaces, so one for a gap of
 //   about one space width and two for a double gap.
 bool RebuildTextWithSpaces(FPDF_TEXTPAGE textPage, FPDF_PAGEOBJECT object, FPDF_FONT font,
-                           float fontSize, std::wstring& text, float& spaceWidth) {
+                           float fontSize, std::wstring& text, float& spaceWidth,
+                           float* charSpacing) {
   if (!textPage || !object || !font || !(fontSize > 0)) return false;
   InverseMatrix inverse;
   double pointsPerUnit = 1;
@@ -309,34 +307,103 @@ bool RebuildTextWithSpaces(FPDF_TEXTPAGE textPage, FPDF_PAGEOBJECT object, FPDF_
       SampleCharacters(textPage, object, font, fontSize, inverse);
   if (samples.size() < 2) return false;
 
+  // gaps[i] follows samples[i]; NaN next to a space of the text.
   std::vector<float> gaps;
-  for (size_t i = 0; i + 1 < samples.size(); ++i)
+  std::vector<float> measured;
+  for (size_t i = 0; i + 1 < samples.size(); ++i) {
+    if (samples[i].code == L' ' || samples[i + 1].code == L' ') {
+      gaps.push_back(std::nanf(""));
+      continue;
+    }
     gaps.push_back(
         static_cast<float>(samples[i + 1].left - (samples[i].left + samples[i].advance)));
+    measured.push_back(gaps.back());
+  }
+  if (measured.empty()) return false;
+  // The character spacing: the gap most neighbours share, which every gap
+  // holds; the rule reads the gaps beyond it.
+  std::vector<float> sorted = measured;
+  std::sort(sorted.begin(), sorted.end());
+  const float spacing = sorted[(sorted.size() - 1) / 2];
   std::vector<float> candidates;
-  for (float gap : gaps)
-    if (gap * pointsPerUnit >= 1.0 && gap <= fontSize) candidates.push_back(gap);
+  for (float gap : measured)
+    if ((gap - spacing) * pointsPerUnit >= 1.0 && gap - spacing <= fontSize)
+      candidates.push_back(gap - spacing);
   std::sort(candidates.begin(), candidates.end());
   const float width =
       candidates.empty() ? 0.3f * fontSize : candidates[(candidates.size() - 1) / 2];
   if (!(width > 0)) return false;
-
-  std::vector<float> sorted = gaps;
-  std::sort(sorted.begin(), sorted.end());
-  const float typical = sorted[(sorted.size() - 1) / 2];
-  const float maxGap = std::max(0.0f, sorted.back());
-  if (maxGap < 0.5f * width || typical >= 0.5f * width) return false;
+  const float maxGap = std::max(0.0f, sorted.back() - spacing);
+  if (maxGap < 0.5f * width) return false;
 
   std::wstring rebuilt(1, static_cast<wchar_t>(samples[0].code & 0xFFFF));
   for (size_t i = 1; i < samples.size(); ++i) {
-    const int spaces = std::max(0, RoundHalfAway(double(gaps[i - 1]) / width));
+    const float gap = gaps[i - 1] - spacing;
+    const int spaces = std::isnan(gap) ? 0 : std::max(0, RoundHalfAway(double(gap) / width));
     rebuilt.append(static_cast<size_t>(spaces), L' ');
     rebuilt.push_back(static_cast<wchar_t>(samples[i].code & 0xFFFF));
   }
   text = rebuilt;
   spaceWidth = width;
+  if (charSpacing) *charSpacing = spacing;
   return true;
 }
+
+namespace {
+
+// The engine gives a run of spaces of the text as one space: the run's
+// other spaces show in the gap after it. The character spacing is the
+// median gap before a space, the word spacing what the narrowest gap after
+// one holds beyond it, unless that is a whole number of space advances to
+// 0.02 points (then it is a run of spaces itself and the word spacing 0);
+// each further
+// space adds a space advance with both.
+std::wstring RestoreSpaceRuns(FPDF_TEXTPAGE textPage, FPDF_PAGEOBJECT object, FPDF_FONT font,
+                              float fontSize, const std::wstring& stored) {
+  if (!textPage || !object || !font || !(fontSize > 0)) return stored;
+  InverseMatrix inverse;
+  double pointsPerUnit = 1;
+  if (!InvertObjectMatrix(object, &inverse, &pointsPerUnit)) return stored;
+  const std::vector<TextCharSample> samples =
+      SampleCharacters(textPage, object, font, fontSize, inverse);
+  std::wstring sampled;
+  for (const TextCharSample& sample : samples)
+    sampled.push_back(static_cast<wchar_t>(sample.code & 0xFFFF));
+  if (sampled != stored) return stored;
+  std::vector<size_t> spaces;
+  std::vector<double> before, after;
+  for (size_t i = 1; i + 1 < samples.size(); ++i) {
+    if (samples[i].code != L' ' || samples[i - 1].code == L' ' || samples[i + 1].code == L' ')
+      continue;
+    spaces.push_back(i);
+    before.push_back(samples[i].left - (samples[i - 1].left + samples[i - 1].advance));
+    after.push_back(samples[i + 1].left - (samples[i].left + samples[i].advance));
+  }
+  if (spaces.empty()) return stored;
+  std::vector<double> sorted = before;
+  std::sort(sorted.begin(), sorted.end());
+  const double charSpacing = sorted[(sorted.size() - 1) / 2];
+  const double spaceAdvance = GlyphWidth(font, L' ', fontSize) + charSpacing;
+  if (!(spaceAdvance * pointsPerUnit >= 0.5)) return stored;
+  double wordSpacing = std::max(0.0, *std::min_element(after.begin(), after.end()) - charSpacing);
+  const double runs = std::round(wordSpacing / spaceAdvance);
+  if (runs >= 1 && std::fabs(wordSpacing - runs * spaceAdvance) * pointsPerUnit < 0.02)
+    wordSpacing = 0;
+  const double step = spaceAdvance + wordSpacing;
+  std::wstring restored;
+  size_t next = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    restored.push_back(sampled[i]);
+    if (next >= spaces.size() || spaces[next] != i) continue;
+    const double extra = (after[next] - charSpacing - wordSpacing) / step;
+    restored.append(static_cast<size_t>(std::clamp(RoundHalfAway(extra), 0, kEditTextMaxChars)),
+                    L' ');
+    ++next;
+  }
+  return restored.size() <= static_cast<size_t>(kEditTextMaxChars) ? restored : stored;
+}
+
+}  // namespace
 
 void EditTextObject(const EditTextPrompt& prompt) {
   const int paneIndex = g_editTextTarget.pane;
@@ -375,9 +442,11 @@ void EditTextObject(const EditTextPrompt& prompt) {
 
   std::wstring rebuiltText;
   float spaceWidth = 0;
-  const bool rebuilt =
-      RebuildTextWithSpaces(subject.textPage, object, font, size, rebuiltText, spaceWidth);
-  const std::wstring initial = rebuilt ? rebuiltText : stored;
+  float charSpacing = 0;
+  const bool rebuilt = RebuildTextWithSpaces(subject.textPage, object, font, size, rebuiltText,
+                                             spaceWidth, &charSpacing);
+  const std::wstring initial =
+      rebuilt ? rebuiltText : RestoreSpaceRuns(subject.textPage, object, font, size, stored);
 
   std::wstring edited;
   bool accepted = false;
@@ -404,23 +473,21 @@ void EditTextObject(const EditTextPrompt& prompt) {
   const float w0 = GlyphWidth(font, L' ', size);
   if (edited.find(L' ') != std::wstring::npos && edited.size() >= 2 && (rebuilt || w0 < 0.01f)) {
     const std::vector<float> offsets =
-        SpacedOffsets(font, size, edited, rebuilt ? spaceWidth : size * 0.25f);
+        SpacedOffsets(font, size, edited, rebuilt ? spaceWidth : size * 0.25f, charSpacing);
     FPDFText_SetPositions(object, offsets.data(), static_cast<int>(offsets.size()));
   }
 
-  // Also forgets the kept page texts of the document.
-  DropSearchHitsOfDocument(subject.document);
   ClearTextSelection();
   if (!FPDFPage_GenerateContent(subject.page)) {
     // The content stream was not written: reloading the page drops the
     // changed object, and the document stays as it was.
-    ReloadPanesShowing(subject.document, subject.pageIndex);
+    DocumentContentChanged(subject.document);
     RepaintFrame(false);
     return Tell(kApplyFailed);
   }
   *GetPaneModifiedFlag(paneIndex) = true;
   MarkActiveDocumentChanged();
-  ReloadPanesShowing(subject.document, subject.pageIndex);
+  DocumentContentChanged(subject.document);
   UpdateWindowTitle();
   RepaintFrame(false);
 }

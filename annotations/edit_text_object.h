@@ -66,12 +66,16 @@ using EditTextPrompt =
 void EditTextObject(const EditTextPrompt& prompt);
 
 // True when the characters of object on text_page show gaps that stand for
-// spaces; then text is the object's visible text with spaces put into those
+// spaces between characters other than space (gaps next to a space of the
+// text are its spacing, and such a text is offered as stored, each run of
+// spaces at its length); then text is the object's visible text with spaces put into those
 // gaps and spaceWidth the width of one space, in the object's text space at
-// fontSize (the units of FPDFFont_GetGlyphWidth). False leaves both
-// untouched.
+// fontSize (the units of FPDFFont_GetGlyphWidth), and *charSpacing (when
+// given) the gap every character keeps after it in those units. False
+// leaves all three untouched.
 bool RebuildTextWithSpaces(FPDF_TEXTPAGE textPage, FPDF_PAGEOBJECT object, FPDF_FONT font,
-                           float fontSize, std::wstring& text, float& spaceWidth);
+                           float fontSize, std::wstring& text, float& spaceWidth,
+                           float* charSpacing = nullptr);
 
 // The outline summary of the glyph of Unicode value code at fontSize; the
 // zero record (not valid) when the font gives no path or no segments.

@@ -8,6 +8,7 @@
 #include "common/scoped_engine.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/content_change.h"
 #include "document/document_access.h"
 #include "document/shelf.h"
 #include "fpdf_edit.h"
@@ -82,17 +83,6 @@ COLORREF MarkupColor(FPDF_ANNOTATION annotation) {
 
 FPDF_DOCUMENT ActiveDocument() { return GetPaneDocument(g_app.activePane); }
 
-// Closes, re-loads and re-renders every pane that shows page of document.
-void ReloadPanesOnPage(FPDF_DOCUMENT document, int page) {
-  for (int pane = 0; pane < 2; ++pane) {
-    PaneState& state = g_app.panes[pane];
-    if (!state.pdfPage || GetPaneDocument(pane) != document || state.currentPage != page) continue;
-    ClosePanePage(pane);
-    LoadPanePage(pane, page);
-    RenderPanePage(pane);
-  }
-}
-
 }  // namespace
 
 const NamedColor& MarkupColorRow(const Settings& settings, int32_t index) {
@@ -150,7 +140,7 @@ bool AddMarkupAnnotation(FPDF_PAGE page, FPDF_TEXTPAGE textPage, int first, int 
 void FinishMarkupEdit() {
   *GetPaneModifiedFlag(g_app.activePane) = true;
   MarkActiveDocumentChanged();
-  InvalidateMarkupList();
+  DocumentContentChanged(ActiveDocument());
 }
 
 void CreateMarkupFromSelection(unsigned subtype, unsigned red, unsigned green, unsigned blue,
@@ -169,14 +159,8 @@ void CreateMarkupFromSelection(unsigned subtype, unsigned red, unsigned green, u
   if (!AddMarkupAnnotation(state.pdfPage, state.textPage, first, count, static_cast<int>(subtype),
                            color))
     return;
-  const int page = state.currentPage;
   FinishMarkupEdit();
   ClearTextSelection();
-  for (int p = 0; p < 2; ++p) {
-    const PaneState& other = g_app.panes[p];
-    if (other.pdfPage && GetPaneDocument(p) == document && other.currentPage == page)
-      RenderPanePage(p);
-  }
   RepaintFrame(false);
 }
 
@@ -372,7 +356,6 @@ void RemoveMarkupAnnotation() {
   ShiftPlacedItemsAfterAnnotationRemoved(document, target.page, target.annotIndex);
   HideMarkupNoteTooltip();
   FinishMarkupEdit();
-  ReloadPanesOnPage(document, target.page);
   RepaintFrame(false);
 }
 
@@ -397,13 +380,5 @@ void RemoveAllAnnotations() {
   ClearPlacedItemsOfDocument(document);
   RemoveEveryAnnotation(document);
   FinishMarkupEdit();
-  for (int pane = 0; pane < 2; ++pane) {
-    PaneState& state = g_app.panes[pane];
-    if (!state.pdfPage) continue;
-    const int page = state.currentPage;
-    ClosePanePage(pane);
-    LoadPanePage(pane, page);
-    RenderPanePage(pane);
-  }
   RepaintFrame(false);
 }

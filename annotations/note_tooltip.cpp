@@ -59,10 +59,6 @@ bool CreateTooltipWindow() {
 
 }  // namespace
 
-HMODULE LoadSystemLibrary(const wchar_t* name) {
-  return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
-
 void HideMarkupNoteTooltip() {
   MarkupNoteTooltip& tip = g_markupNoteTooltip;
   if (tip.window && tip.hoveredAnnot >= 0) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "annotations/system_library.h"
 #include "fpdfview.h"
 
 struct MarkupNoteTooltip {
@@ -31,9 +32,5 @@ void HideMarkupNoteTooltip();
 void HideStaleMarkupNoteTooltip();
 // The main window is being destroyed: the tooltip window goes with it.
 void DestroyMarkupNoteTooltip();
-
-// Loads a system DLL from the system folder only, never from the program's
-// folder or the current one. The caller frees it with FreeLibrary.
-HMODULE LoadSystemLibrary(const wchar_t* name);
 
 #endif  // BRIMVALE_ANNOTATIONS_NOTE_TOOLTIP_H_

@@ -8,6 +8,7 @@
 #include "common/frame_refresh.h"
 #include "common/scoped_engine.h"
 #include "document/app_state.h"
+#include "document/content_change.h"
 #include "document/document_access.h"
 #include "document/page_rotations.h"
 #include "document/shelf.h"
@@ -142,17 +143,6 @@ PlacedItem* SelectedItemOnShownPage() {
 void ShiftStoredIndexesAfterRemoval(std::vector<PlacedItem>& items, int removed) {
   for (PlacedItem& item : items)
     if (item.annotIndex > removed) --item.annotIndex;
-}
-
-// Shows the document's pages again after an annotation of page went: the
-// panes on that page load it anew, every pane with a page renders.
-void RefreshPanesAfterRemoval(FPDF_DOCUMENT document, int page) {
-  for (int pane = 0; pane < 2; ++pane) {
-    PaneState& state = g_app.panes[pane];
-    if (!state.pdfPage) continue;
-    if (GetPaneDocument(pane) == document && state.currentPage == page) LoadPanePage(pane, page);
-    RenderPanePage(pane);
-  }
 }
 
 }  // namespace
@@ -303,7 +293,7 @@ bool DeleteSelectedPlacedItem() {
     ShiftStoredIndexesAfterRemoval(items, annotIndex);
     g_app.selectedItem = SelectedItem();
     *GetPaneModifiedFlag(g_app.activePane) = true;
-    RefreshPanesAfterRemoval(document, selected.page);
+    DocumentContentChanged(document);
   } else {
     items.erase(items.begin() + selected.index);
     g_app.selectedItem = SelectedItem();

@@ -22,6 +22,7 @@
 #include "common/scoped_engine.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/content_change.h"
 #include "document/document_access.h"
 #include "document/shelf.h"
 #include "fpdf_annot.h"
@@ -370,17 +371,6 @@ std::shared_ptr<Gdiplus::Bitmap> NewArgbBitmap(int width, int height) {
   return bitmap;
 }
 
-void ReloadPanes() {
-  for (int pane = 0; pane < 2; ++pane) {
-    PaneState& state = g_app.panes[pane];
-    if (!state.pdfPage) continue;
-    const int page = state.currentPage;
-    ClosePanePage(pane);
-    LoadPanePage(pane, page);
-    RenderPanePage(pane);
-  }
-}
-
 // Gives each annotation of page without a normal appearance the one the
 // engine draws for it: the flatten bakes only appearance streams, and
 // markups are written without one.
@@ -521,6 +511,7 @@ int WritePendingPlacedItems(FPDF_DOCUMENT document) {
     std::vector<PlacedItem> items = ReadStoredItemsOfPage(page.get());
     if (!items.empty()) g_app.placedItems[pageIndex] = std::move(items);
   }
+  if (written > 0) DocumentContentChanged(document);
   return written;
 }
 
@@ -615,8 +606,7 @@ bool DetachSelectedPlacedItem() {
   item.annotIndex = -1;
   if (item.kind != PlacedItemTextDrop) item.libraryIndex = -1;
   *GetPaneModifiedFlag(g_app.activePane) = true;
-  for (int pane = 0; pane < 2; ++pane)
-    if (g_app.panes[pane].pdfPage) RenderPanePage(pane);
+  DocumentContentChanged(document);
   MarkActiveDocumentChanged();
   return true;
 }
@@ -781,9 +771,8 @@ void FlattenDocument() {
   if (flattened || hasItems) {
     *GetPaneModifiedFlag(g_app.activePane) = true;
     MarkActiveDocumentChanged();
-    InvalidateMarkupList();
+    DocumentContentChanged(document);
   }
-  ReloadPanes();
   RepaintFrame(false);
   if (unwritten > 0)
     ShowMessageBox(g_app.mainWindow,

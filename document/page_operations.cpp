@@ -13,6 +13,7 @@
 #include "common/scoped_engine.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
+#include "document/content_change.h"
 #include "document/internet_zone.h"
 #include "document/document_access.h"
 #include "document/page_rotations.h"
@@ -122,7 +123,7 @@ bool InsertDocumentFileAt(const std::wstring& path, int32_t position) {
   const int32_t oldCount = FPDF_GetPageCount(document);
   const bool imported = FPDF_ImportPages(document, source.get(), nullptr, position) != 0;
   source.reset();
-  DropSearchHitsOfDocument(document);
+  DocumentContentChanged(document);
   // A failed import may still have inserted some pages: whatever the
   // document gained is recorded as a change.
   const int32_t newCount = FPDF_GetPageCount(document);
@@ -192,7 +193,7 @@ void DeleteCurrentPage() {
   const int32_t oldCount = FPDF_GetPageCount(document);
   // The engine reports nothing: a page tree it cannot walk keeps the page.
   FPDFPage_Delete(document, page);
-  DropSearchHitsOfDocument(document);
+  DocumentContentChanged(document);
   const int32_t newCount = FPDF_GetPageCount(document);
   if (newCount != oldCount - 1) {
     for (int pane = 0; pane < 2; ++pane)
@@ -218,7 +219,6 @@ void DeleteCurrentPage() {
   }
   for (int pane = 0; pane < 2; ++pane)
     if (PaneShowsDocumentOf(pane, owner)) GoToPage(pane, targets[pane], 0);
-  InvalidateMarkupList();
   RebuildBookmarksTree();
   RepaintFrame(false);
 }
@@ -245,6 +245,5 @@ void InsertDocumentPages(bool below) {
 
   const int32_t position = std::max(base, 0) + (below ? 1 : 0);
   InsertDocumentFileAt(path, position);
-  InvalidateMarkupList();
   RebuildBookmarksTree();
 }

@@ -10,6 +10,7 @@
 #include "common/frame_refresh.h"
 #include "common/scoped_engine.h"
 #include "common/ui_seam.h"
+#include "document/content_change.h"
 #include "document/document_access.h"
 #include "fpdf_edit.h"
 #include "fpdfview.h"
@@ -128,6 +129,8 @@ void ApplyPendingRotations(int pane) {
   g_app.panes[pane].viewRotation = 0;
   if (!IsTwoDocuments()) g_app.panes[1 - pane].viewRotation = 0;
   map.clear();
+  // The engine orders a page's text by its rotation.
+  DocumentContentChanged(document);
 
   for (int shown = 0; shown < 2; ++shown) {
     if (!reload[shown]) continue;

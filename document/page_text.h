@@ -1,8 +1,9 @@
 // The text of each page of the open documents, kept once it was extracted,
 // so that repeated searches read it from memory instead of loading pages.
 // Keyed by the engine's document handle, which the engine reuses: whoever
-// edits a document's pages, reloads or closes it forgets its texts first
-// (DropPageTexts; CloseEngineDocument does it for a close). UI thread only.
+// edits a document's pages or reloads it forgets its texts first
+// (DocumentContentChanged), CloseEngineDocument does it for a close. UI
+// thread only.
 #ifndef BRIMVALE_DOCUMENT_PAGE_TEXT_H_
 #define BRIMVALE_DOCUMENT_PAGE_TEXT_H_
 

@@ -14,6 +14,7 @@
 #include "document/atomic_write.h"
 #include "document/binder_links.h"
 #include "document/close_document.h"
+#include "document/content_change.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
 #include "document/open_document.h"
@@ -128,7 +129,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
   if (IsTwoDocuments()) {
     PaneState& state = g_app.panes[pane];
     ReleasePaneView(pane);
-    DropSearchHitsOfDocument(state.document);
+    DocumentContentChanged(state.document);
     CloseEngineDocument(state.document);
     state.document = reloaded;
     state.pageCount = reloaded ? FPDF_GetPageCount(reloaded) : 0;
@@ -141,7 +142,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
   } else {
     ReleasePaneView(0);
     ReleasePaneView(1);
-    DropSearchHitsOfDocument(g_app.document);
+    DocumentContentChanged(g_app.document);
     CloseEngineDocument(g_app.document);
     g_app.document = reloaded;
     g_app.pageCount = reloaded ? FPDF_GetPageCount(reloaded) : 0;

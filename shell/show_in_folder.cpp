@@ -8,6 +8,8 @@
 
 namespace {
 
+OpenFolderAndSelectCall g_openFolderAndSelect = SHOpenFolderAndSelectItems;
+
 // What the guarded call keeps where its clean-up can reach it: a fault
 // unwinds no destructor.
 struct FolderCall {
@@ -19,7 +21,7 @@ void OpenFolderAndSelect(void* context) {
   auto* call = static_cast<FolderCall*>(context);
   if (FAILED(SHParseDisplayName(call->path, nullptr, &call->item, 0, nullptr)) || !call->item)
     return;
-  SHOpenFolderAndSelectItems(call->item, 0, nullptr, 0);
+  g_openFolderAndSelect(call->item, 0, nullptr, 0);
 }
 
 void FreeItem(void* context) {
@@ -29,6 +31,10 @@ void FreeItem(void* context) {
 }
 
 }  // namespace
+
+void SetOpenFolderAndSelectForTesting(OpenFolderAndSelectCall call) {
+  g_openFolderAndSelect = call ? call : SHOpenFolderAndSelectItems;
+}
 
 bool ShowFileInFolder(const wchar_t* path) {
   if (!path || !*path) return true;

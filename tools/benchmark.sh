@@ -17,8 +17,10 @@
 #
 # Writes a text PDF of PAGES pages (default 300), searches all of it with the
 # program's own whole-document search, first, again and with an option
-# toggled, by regular expression and by a pathological pattern, and extracts
-# its text with mutool in the same run.
+# toggled, by regular expression, and by the pathological pattern
+# "(x+x+)+y|z" over 20 pages of runs of 20 'x' each followed by a 'z' (with
+# the UI thread's longest stall), and extracts its text with mutool in the
+# same run.
 #
 # benchmark.sh --markups [PAGES]
 #
@@ -101,10 +103,13 @@ search_figures() {
   run_bench "$(windows_path "$file")" --pages 0 --word beacon --regex 'beac\w+' |
     grep -E '^search'
   # A pathological pattern may run away with some matchers: it gets a
-  # process of its own and two minutes.
-  timeout 120 "$repo/tools/wine-run" "$bench" "$(windows_path "$file")" --pages 0 --word beacon \
-    --pathological '(.|e)+q' 2>&1 | tr -d '\r' | grep -E '^search regex, pathological' ||
-    echo "search regex, pathological \"(.|e)+q\": not done within 120 s"
+  # process of its own and two minutes. On runs of 20 'x' each followed by
+  # a 'z' every match costs about 2^20 tries.
+  local runs=$out/runs.pdf
+  run_bench "$(windows_path "$runs")" --make-runs-pdf 20 >/dev/null || return 1
+  timeout 120 "$repo/tools/wine-run" "$bench" "$(windows_path "$runs")" --pages 0 --word z \
+    --pathological '(x+x+)+y|z' 2>&1 | tr -d '\r' | grep -E '^search regex, pathological' ||
+    echo "search regex, pathological \"(x+x+)+y|z\": not done within 120 s"
   start=$(now_ms)
   mutool draw -q -F txt -o "$out/text.txt" "$file" >/dev/null 2>&1
   echo "reference: mutool text extraction of $pages pages: $(($(now_ms) - start)) ms" \

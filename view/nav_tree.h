@@ -98,7 +98,8 @@ const std::vector<MarkupEntry>& GetCachedMarkups(FPDF_DOCUMENT document);
 // Empties and refills the tree from the active document.
 void RebuildBookmarksTree();
 // A markup, note, page or annotation changed: drops the cached markups
-// and refreshes the tree.
+// and refreshes the tree. DocumentContentChanged calls it for every change
+// of a document's content.
 void InvalidateMarkupList();
 // Shows the target of record index in the pane: pane 0 in Single Page and
 // Book, else the active pane. Nothing for an unknown index or a record

@@ -30,8 +30,8 @@ namespace {
 const BYTE kCurrentHitColor[4] = {180, 155, 50, 200};
 const BYTE kOtherHitColor[4] = {120, 255, 220, 0};
 
-// A whole-document search lets the modal loop handle messages before its
-// first page and then after at least this much work.
+// A search lets the modal loop handle messages before its first page and
+// then after at least this much work.
 constexpr ULONGLONG kPumpIntervalMs = 15;
 
 // The document the results came from and its page count then.
@@ -52,6 +52,36 @@ class RunningSearch {
 };
 
 FPDF_DOCUMENT ActiveDocument() { return GetPaneDocument(g_app.activePane); }
+
+// Lets the modal loop handle messages while a search works, at most once
+// every kPumpIntervalMs (the first call always): Tick is false from the
+// round on which the loop was cancelled (Esc) or another document became
+// active.
+class SearchPump {
+ public:
+  SearchPump(ScopedModalLoop& loop, FPDF_DOCUMENT document) : loop_(loop), document_(document) {}
+  bool Tick() {
+    if (cancelled_) return false;
+    if (pumped_ && GetTickCount64() - last_ < kPumpIntervalMs) return true;
+    // The frame defers whatever would change the document meanwhile.
+    if (!loop_.Pump() || ActiveDocument() != document_) cancelled_ = true;
+    pumped_ = true;
+    last_ = GetTickCount64();
+    return !cancelled_;
+  }
+  bool cancelled() const { return cancelled_; }
+  // For the regular expression matcher's progress calls.
+  RegexProgress Progress() {
+    return [this] { return Tick(); };
+  }
+
+ private:
+  ScopedModalLoop& loop_;
+  FPDF_DOCUMENT document_;
+  bool pumped_ = false;
+  bool cancelled_ = false;
+  ULONGLONG last_ = 0;
+};
 
 bool HaveResults() { return !g_app.findQuery.empty() || !g_app.searchHits.empty(); }
 
@@ -216,9 +246,10 @@ bool CompileSearchRegex(const std::wstring& query, SearchRegex& regex) {
 }
 
 bool FindRegexInPageText(const std::wstring& text, int pageIndex, const SearchRegex& regex,
-                         int limit, std::vector<SearchHit>& hits) {
+                         int limit, std::vector<SearchHit>& hits, const RegexProgress& progress) {
   std::vector<RegexMatch> matches;
-  const RegexOutcome outcome = FindRegexInText(text, regex, RoomUnder(limit, hits.size()), matches);
+  const RegexOutcome outcome =
+      FindRegexInText(text, regex, RoomUnder(limit, hits.size()), matches, progress);
   for (const RegexMatch& match : matches)
     hits.push_back(SearchHit{pageIndex, match.offset, match.length});
   if (outcome == RegexOutcome::kTooCostly) {
@@ -305,13 +336,21 @@ void SearchVisiblePages(const std::wstring& query) {
   ClearRegexFailure();
   SearchRegex regex;
   std::vector<SearchHit> hits;
+  bool cancelled = false;
   if (!g_app.regexMode || CompileSearchRegex(query, regex)) {
     const unsigned long flags = CurrentSearchFlags();
     for (const ShownPage& shown : pages) {
       if (g_app.regexError) break;
       if (g_app.regexMode) {
         const std::wstring text = PageTextOf(document, shown.index, shown.textPage);
-        if (!text.empty()) FindRegexInPageText(text, shown.index, regex, 0, hits);
+        if (text.empty()) continue;
+        // A pattern may work long on a page: the window paints meanwhile
+        // and Esc ends the search.
+        RunningSearch running;
+        ScopedModalLoop loop;
+        SearchPump pump(loop, document);
+        FindRegexInPageText(text, shown.index, regex, 0, hits, pump.Progress());
+        if ((cancelled = pump.cancelled())) break;
         continue;
       }
       bool truncated = false;
@@ -320,6 +359,10 @@ void SearchVisiblePages(const std::wstring& query) {
       if (kept && !PlainQueryMayMatch(*kept, query, flags)) continue;
       FindPlainOnDocumentPage(document, shown.index, shown.page, query, flags, 0, hits);
     }
+  }
+  if (cancelled) {
+    ClearFindResults();
+    return;
   }
   SortSearchHits(hits);
   StoreResults(std::move(hits), query, document, false, false);
@@ -346,26 +389,26 @@ void SearchWholeDocument(const std::wstring& query) {
   if (!g_app.regexMode || CompileSearchRegex(query, regex)) {
     RunningSearch running;
     ScopedModalLoop loop;
+    SearchPump pump(loop, document);
     const unsigned long flags = CurrentSearchFlags();
     const int count = FPDF_GetPageCount(document);
-    ULONGLONG lastPump = 0;
     for (int i = 0; i < count && !truncated && !g_app.regexError; ++i) {
-      const ULONGLONG now = GetTickCount64();
-      if (i == 0 || now - lastPump >= kPumpIntervalMs) {
-        // The frame defers whatever would change the document meanwhile;
-        // the pane's page is looked up afresh after each round.
-        if (!loop.Pump() || ActiveDocument() != document) {
-          cancelled = true;
-          break;
-        }
-        lastPump = GetTickCount64();
+      // The pane's page is looked up afresh after each round.
+      if (!pump.Tick()) {
+        cancelled = true;
+        break;
       }
       const PaneState& shown = g_app.panes[active];
       const bool onScreen = i == shown.currentPage && shown.pdfPage;
       if (g_app.regexMode) {
         const std::wstring text = PageTextOf(document, i, onScreen ? shown.textPage : nullptr);
         if (!text.empty())
-          truncated = FindRegexInPageText(text, i, regex, kMaxWholeDocumentHits, hits);
+          truncated =
+              FindRegexInPageText(text, i, regex, kMaxWholeDocumentHits, hits, pump.Progress());
+        if (pump.cancelled()) {
+          cancelled = true;
+          break;
+        }
         continue;
       }
       if (FindPlainInKeptText(document, i, query, flags, kMaxWholeDocumentHits, hits, truncated))

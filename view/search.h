@@ -12,7 +12,7 @@
 // (and stepping and SyncCurrentHitToPage drop) hits whose document is no
 // longer the active one or whose page count changed. Changes that keep the
 // page count or may reuse a document handle (pages deleted and inserted, a
-// reload) are reported with DropSearchHitsOfDocument.
+// reload) are reported with DocumentContentChanged.
 #ifndef BRIMVALE_VIEW_SEARCH_H_
 #define BRIMVALE_VIEW_SEARCH_H_
 
@@ -53,9 +53,12 @@ bool CompileSearchRegex(const std::wstring& query, SearchRegex& regex);
 // pageIndex. limit > 0: when a match is met while hits already holds limit
 // entries, stops and returns true (truncated) without appending. A match
 // past the matcher's limit sets g_app.regexError and g_app.regexTooComplex
-// and returns false, keeping the hits found before it.
+// and returns false, keeping the hits found before it. progress as
+// FindRegexInText takes it; a search it ends returns false, keeping the
+// hits found before.
 bool FindRegexInPageText(const std::wstring& text, int pageIndex, const SearchRegex& regex,
-                         int limit, std::vector<SearchHit>& hits);
+                         int limit, std::vector<SearchHit>& hits,
+                         const RegexProgress& progress = {});
 
 // The same over the text of page (a loaded page, index pageIndex), read
 // through a text page of its own. A page without characters or text page
@@ -89,7 +92,10 @@ std::wstring CurrentFindText();
 // Documents only the active pane's; in Single Page only pane 0's) for
 // query, sorts the hits and makes them the results; current hit the first.
 // An empty query or no active document clears the results. Updates the
-// label and invalidates the main window; the view does not move.
+// label and invalidates the main window; the view does not move. A regular
+// expression is matched inside a modal loop that lets the window paint
+// while it works; Esc there cancels the search, which then leaves no
+// results.
 void SearchVisiblePages(const std::wstring& query);
 void SearchVisiblePages();
 
@@ -102,9 +108,10 @@ void SearchVisiblePages();
 // search of a kept text is answered from memory by view/plain_matcher.h
 // where it gives the engine's hits, and otherwise a page whose kept text
 // cannot hold a match is not loaded again.
-// Between pages it runs a modal loop (common/modal_loop.h) that keeps the
-// window painting; Esc there cancels the search, which then leaves no
-// results. A search asked for while one runs is ignored.
+// Between pages, and while a regular expression works on a page, it runs a
+// modal loop (common/modal_loop.h) that keeps the window painting; Esc
+// there cancels the search, which then leaves no results. A search asked
+// for while one runs is ignored.
 void SearchWholeDocument(const std::wstring& query);
 void SearchWholeDocument();
 
@@ -152,8 +159,8 @@ bool SearchHitsAreStale();
 // changed in Two Documents.
 void DropStaleSearchHits();
 // ClearFindResults when the results came from document, and forgets its
-// kept page texts. Call after pages of document were deleted, inserted or
-// moved, after its text was edited, and before it is closed or reloaded.
+// kept page texts. DocumentContentChanged calls it for every change of
+// the document's content.
 void DropSearchHitsOfDocument(FPDF_DOCUMENT document);
 
 #endif  // BRIMVALE_VIEW_SEARCH_H_

@@ -178,11 +178,15 @@ TEST_F(EditTextObjectTest, HeadingWithPositioningGapsIsOfferedAndKeepsItsSpaces)
     double scale;  // page points per text-space unit
     float size;
     std::wstring offered;
+    double tc = 0;  // the heading's character spacing, in points
   };
   const Case cases[] = {
       {"20 Tf", kHeading + kLabel, 700, 1, 20, L"Trace-based Just-in-Time  Type"},
       {"1 Tf, scaled matrix", kScaledHeading + kLabel, 600, 20, 1, L"Trace-based Just-in-Time"},
       {"scaled CTM", kScaledCtmHeading + kLabel, 450, 2, 10, L"Trace-based Just-in-Time"},
+      {"character spacing",
+       "BT /F2 20 Tf 1 Tc 72 700 Td [(Trace-based) -300 (Just-in-Time)] TJ ET\n" + kLabel, 700, 1,
+       20, L"Trace-based Just-in-Time", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,7 +215,7 @@ TEST_F(EditTextObjectTest, HeadingWithPositioningGapsIsOfferedAndKeepsItsSpaces)
       if (edited[j] != L' ') expected.push_back(x);
       float w = 0;
       FPDFFont_GetGlyphWidth(font.get(), edited[j], c.size, &w);
-      x += edited[j] == L' ' ? 0.3 * 20 : w * c.scale;
+      x += (edited[j] == L' ' ? 0.3 * 20 : w * c.scale) + c.tc;
     }
     const std::vector<double> xs = OriginsOnLine(reloaded.get(), c.baseline);
     ASSERT_EQ(xs.size(), expected.size());
@@ -240,6 +244,57 @@ TEST_F(EditTextObjectTest, GapsThatAreNotSpacesAreOfferedAsStored) {
   }
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_FALSE(g_app.modified);
+}
+
+TEST_F(EditTextObjectTest, TextWithRealSpacesKeepsItsSpacingAndIsOfferedAsStored) {
+  // Each object on the baseline y = 600; "Hello World" edited to "Hello
+  // Earth" and "A  B" to "A  C" keep the origin of every character up to the
+  // first changed one, which takes the place of the old one.
+  struct Case {
+    const char* name;
+    std::string content;
+    std::wstring stored;
+    std::wstring edited;
+  };
+  const Case cases[] = {
+      {"word spacing", "BT /F1 20 Tf 6 Tw 72 600 Td (Hello World) Tj ET\n", L"Hello World",
+       L"Hello Earth"},
+      {"character spacing", "BT /F1 20 Tf 0.5 Tc 72 600 Td (Hello World) Tj ET\n", L"Hello World",
+       L"Hello Earth"},
+      {"both", "BT /F1 20 Tf 0.5 Tc 6 Tw 72 600 Td (Hello World) Tj ET\n", L"Hello World",
+       L"Hello Earth"},
+      {"both, scaled", "BT /F1 20 Tf 0.5 Tc 6 Tw 80 Tz 72 600 Td (Hello World) Tj ET\n",
+       L"Hello World", L"Hello Earth"},
+      {"double space", "BT /F1 20 Tf 72 600 Td (A  B) Tj ET\n", L"A  B", L"A  C"},
+      {"double and single spaces, both spacings",
+       "BT /F1 20 Tf 1 Tc 4 Tw 72 600 Td (A  B C) Tj ET\n", L"A  B C", L"A  D C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_view_test::ResetAppState();
+    prompt.offered.clear();
+    Open(PagePdf(c.content + kLabel));
+    const std::vector<double> before = OriginsOnLine(g_app.document, 600);
+    Target(c.stored.substr(0, 1));
+    Edit(c.edited);
+    EXPECT_EQ(Offered(), c.stored);
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_TRUE(g_app.modified);
+    UniqueDocument reloaded = SavedAndReloaded(g_app.document);
+    ASSERT_NE(reloaded, nullptr);
+    // The engine reads a run of spaces as one.
+    std::wstring read = c.edited;
+    while (read.find(L"  ") != std::wstring::npos) read.erase(read.find(L"  "), 1);
+    EXPECT_NE(TextOfPage(reloaded.get()).find(read), std::wstring::npos);
+    const std::vector<double> after = OriginsOnLine(reloaded.get(), 600);
+    ASSERT_EQ(after.size(), before.size());
+    size_t first = 0;
+    while (c.stored[first] == c.edited[first]) ++first;
+    // Printable characters before the first changed one, and that one.
+    size_t compared = 0;
+    for (size_t j = 0; j <= first; ++j) compared += c.stored[j] != L' ';
+    for (size_t k = 0; k < compared; ++k) EXPECT_NEAR(after[k], before[k], 0.01) << k;
+  }
 }
 
 TEST_F(EditTextObjectTest, RefusalsSayWhyAndChangeNothing) {

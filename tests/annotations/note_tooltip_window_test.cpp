@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <string>
 
 #include "annotations/markups.h"
 #include "annotations/note_tooltip.h"
@@ -104,6 +105,41 @@ TEST(SystemLibrary, ComesFromTheSystemFolderOnly) {
   FreeLibrary(uxtheme);
   // A name that only a search of other folders could find is not loaded.
   EXPECT_EQ(LoadSystemLibrary(L"brimvale-not-a-system.dll"), nullptr);
+}
+
+// Runs the probe beside the fake uxtheme.dll with arguments, the folder
+// searched first as a program's own is; its exit code, -1 when it did not
+// run. Wine is told, for the probe alone, to prefer a DLL of the program's
+// folder to its own, as Windows does.
+int RunLibraryProbe(const std::wstring& arguments) {
+  const std::wstring folder = L"" BRIMVALE_FAKE_UXTHEME_DIR;
+  std::wstring command = L"\"" + folder + L"\\system_library_probe.exe\" " + arguments;
+  const wchar_t* appKey = L"Software\\Wine\\AppDefaults\\system_library_probe.exe";
+  const std::wstring overridesKey = std::wstring(appKey) + L"\\DllOverrides";
+  const wchar_t order[] = L"native,builtin";
+  if (RegSetKeyValueW(HKEY_CURRENT_USER, overridesKey.c_str(), L"uxtheme", REG_SZ, order,
+                      sizeof(order)) != ERROR_SUCCESS)
+    return -1;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                      folder.c_str(), &startup, &process);
+  DWORD code = static_cast<DWORD>(-1);
+  if (started) {
+    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+      GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  RegDeleteTreeW(HKEY_CURRENT_USER, appKey);
+  return static_cast<int>(code);
+}
+
+TEST(SystemLibrary, AFakeBesideTheProgramIsNotLoaded) {
+  // A bare load finds the fake: the probe can tell the two apart.
+  ASSERT_EQ(RunLibraryProbe(L"bare"), 1);
+  EXPECT_EQ(RunLibraryProbe(L""), 0);
 }
 
 }  // namespace

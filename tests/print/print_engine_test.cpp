@@ -398,14 +398,60 @@ TEST_F(PrintEngineTest, BandsOnAMetafileMatchTheEnginesOwnRender) {
   FPDF_ClosePage(page);
 }
 
+// The destination rectangle of each band image of a metafile, in order.
+int CALLBACK CollectBandRects(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM rects) {
+  if (record->iType != EMR_STRETCHDIBITS) return 1;
+  const auto* band = reinterpret_cast<const EMRSTRETCHDIBITS*>(record);
+  reinterpret_cast<std::vector<RECT>*>(rects)->push_back(
+      RECT{band->xDest, band->yDest, band->xDest + band->cxDest, band->yDest + band->cyDest});
+  return 1;
+}
+
 TEST_F(PrintEngineTest, WholeJobOnAMetafileTarget) {
   auto document = BlackPagesDocument({200}, {300});
   script_.emf = true;
   EXPECT_EQ(Print(document.get()), PrintEngineResult::Done);
   ASSERT_NE(script_.metafile, nullptr);
-  int bands = 0;
-  EnumEnhMetaFile(nullptr, script_.metafile, CountBands, &bands, nullptr);
-  EXPECT_GE(bands, 1);
+  // The metafile's device is the screen: the page is fitted into it and
+  // printed in bands of at most kPrintBandBytes, which lie one under the
+  // other and cover the placement exactly.
+  ENHMETAHEADER header = {};
+  ASSERT_GT(GetEnhMetaFileHeader(script_.metafile, sizeof(header), &header), 0u);
+  PagePlacement placement;
+  ASSERT_TRUE(
+      FitPageToPrintableArea(header.szlDevice.cx, header.szlDevice.cy, 200, 300, &placement));
+  const size_t rowBytes = static_cast<size_t>(placement.width) * 4;
+  const int rows = static_cast<int>(
+      std::clamp<size_t>(kPrintBandBytes / rowBytes, 1, static_cast<size_t>(placement.height)));
+  std::vector<RECT> rects;
+  EnumEnhMetaFile(nullptr, script_.metafile, CollectBandRects, &rects, nullptr);
+  ASSERT_EQ(rects.size(), static_cast<size_t>((placement.height + rows - 1) / rows));
+  int top = placement.y;
+  for (const RECT& rect : rects) {
+    EXPECT_EQ(rect.left, placement.x);
+    EXPECT_EQ(rect.right, placement.x + placement.width);
+    EXPECT_EQ(rect.top, top);
+    top = rect.bottom;
+  }
+  EXPECT_EQ(top, placement.y + placement.height);
+  // Half the page at the same size takes as many bands of half the rows.
+  std::vector<RECT> halves;
+  HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(recorder, nullptr);
+  FPDF_PAGE page = FPDF_LoadPage(document.get(), 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(
+      RenderPageToDc(recorder, page, placement, static_cast<size_t>((rows + 1) / 2) * rowBytes));
+  FPDF_ClosePage(page);
+  HENHMETAFILE halved = CloseEnhMetaFile(recorder);
+  ASSERT_NE(halved, nullptr);
+  EnumEnhMetaFile(nullptr, halved, CollectBandRects, &halves, nullptr);
+  DeleteEnhMetaFile(halved);
+  const int halfRows = (rows + 1) / 2;
+  EXPECT_EQ(halves.size(), static_cast<size_t>((placement.height + halfRows - 1) / halfRows));
+  ASSERT_FALSE(halves.empty());
+  EXPECT_EQ(halves.front().top, placement.y);
+  EXPECT_EQ(halves.back().bottom, placement.y + placement.height);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <shlobj.h>
+
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/ui_seam.h"
 #include "shell/show_in_folder.h"
@@ -66,6 +69,44 @@ TEST(ShowFileInFolder, ReturnsAfterAskingTheShellForAFile) {
   EXPECT_TRUE(ShowFileInFolder(file.c_str()));
   EXPECT_TRUE(ShowFileInFolder(file.c_str())) << "COM is balanced: a second call works alike";
   EndNewExplorers(before, 2000);
+}
+
+// What the shell was asked through the seam: the path of each item list
+// and the other arguments.
+struct FolderCallRecord {
+  std::wstring path;
+  UINT count = 0;
+  bool items = false;
+  DWORD flags = 0;
+};
+std::vector<FolderCallRecord> g_folderCalls;
+HRESULT RecordFolderCall(PCIDLIST_ABSOLUTE folder, UINT count, PCUITEMID_CHILD_ARRAY items,
+                         DWORD flags) {
+  wchar_t path[MAX_PATH] = {};
+  if (!folder || !SHGetPathFromIDListW(folder, path)) path[0] = L'\0';
+  g_folderCalls.push_back({path, count, items != nullptr, flags});
+  return S_OK;
+}
+
+TEST(ShowFileInFolder, AsksTheShellToOpenTheFilesFolderWithTheFileSelected) {
+  brimvale_test::TempFolder folder;
+  const std::wstring file = folder.File(L"shown.pdf");
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  CloseHandle(handle);
+  g_folderCalls.clear();
+  SetOpenFolderAndSelectForTesting(RecordFolderCall);
+  EXPECT_TRUE(ShowFileInFolder(file.c_str()));
+  EXPECT_TRUE(ShowFileInFolder(L"C:\\no such folder here\\gone.pdf"));
+  EXPECT_TRUE(ShowFileInFolder(L""));
+  SetOpenFolderAndSelectForTesting(nullptr);
+  // The file's own item list, no child items: the shell opens its folder
+  // and selects it. Nothing for a path it cannot parse.
+  ASSERT_EQ(g_folderCalls.size(), 1u);
+  EXPECT_EQ(_wcsicmp(g_folderCalls[0].path.c_str(), file.c_str()), 0) << g_folderCalls[0].path;
+  EXPECT_EQ(g_folderCalls[0].count, 0u);
+  EXPECT_FALSE(g_folderCalls[0].items);
+  EXPECT_EQ(g_folderCalls[0].flags, 0u);
 }
 
 TEST(ShowFileInFolder, AMissingFileDoesNothing) {

@@ -4,7 +4,10 @@
   https_test_server.py start DIR   makes a key and a certificate for
                                    localhost in DIR (openssl), starts the
                                    server in the background on a free
-                                   loopback port and writes DIR/port
+                                   loopback port and writes DIR/port; a
+                                   second server on DIR/untrusted-port
+                                   answers the same with a certificate of
+                                   its own for localhost that nobody trusts
   https_test_server.py stop DIR    ends the server of DIR/pid
 
 The server ends by itself after ten minutes. Routes:
@@ -79,10 +82,10 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
 
-def make_certificate(folder):
-    key = os.path.join(folder, "key.pem")
-    cert = os.path.join(folder, "cert.pem")
-    der = os.path.join(folder, "cert.der")
+def make_certificate(folder, prefix=""):
+    key = os.path.join(folder, prefix + "key.pem")
+    cert = os.path.join(folder, prefix + "cert.pem")
+    der = os.path.join(folder, prefix + "cert.der")
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
                     "-out", cert, "-days", "2", "-subj", "/CN=localhost",
                     "-addext", "subjectAltName=DNS:localhost",
@@ -92,27 +95,32 @@ def make_certificate(folder):
     return cert, key
 
 
-def serve(folder, cert, key, ready):
-    server = Server(("127.0.0.1", 0), Handler)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+def serve(folder, chains, ready):
+    servers = []
+    for cert, key in chains:
+        server = Server(("127.0.0.1", 0), Handler)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+        servers.append(server)
     with open(os.path.join(folder, "pid"), "w") as f:
         f.write(str(os.getpid()))
-    os.write(ready, str(server.server_address[1]).encode())
+    os.write(ready, " ".join(str(s.server_address[1]) for s in servers).encode())
     os.close(ready)
     threading.Timer(LIFETIME_SECONDS, lambda: os._exit(0)).start()
-    server.serve_forever()
+    for server in servers[1:]:
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+    servers[0].serve_forever()
 
 
 def start(folder):
     os.makedirs(folder, exist_ok=True)
-    for name in ("port", "pid"):
+    for name in ("port", "untrusted-port", "pid"):
         try:
             os.remove(os.path.join(folder, name))
         except FileNotFoundError:
             pass
-    cert, key = make_certificate(folder)
+    chains = [make_certificate(folder), make_certificate(folder, "untrusted-")]
     read_end, write_end = os.pipe()
     if os.fork() == 0:
         os.setsid()
@@ -123,16 +131,17 @@ def start(folder):
         for fd in (0, 1, 2):
             os.dup2(null, fd)
         try:
-            serve(folder, cert, key, write_end)
+            serve(folder, chains, write_end)
         finally:
             os._exit(1)
     os.close(write_end)
-    port = os.read(read_end, 16).decode()
+    ports = os.read(read_end, 32).decode().split()
     os.close(read_end)
-    if not port:
+    if len(ports) != 2:
         sys.exit("the server did not start")
-    with open(os.path.join(folder, "port"), "w") as f:
-        f.write(port)
+    for name, port in zip(("port", "untrusted-port"), ports):
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(port)
 
 
 def stop(folder):

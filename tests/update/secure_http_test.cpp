@@ -78,5 +78,17 @@ TEST_F(SecureHttp, ChecksTheCertificate) {
   EXPECT_EQ(body_, "");
 }
 
+// A certificate that names localhost but that no trusted authority signed
+// fails the check as well.
+TEST_F(SecureHttp, RefusesACertificateNobodyTrusts) {
+  const WORD untrusted = ServerPort(L"untrusted-port");
+  ASSERT_NE(untrusted, 0);
+  ASSERT_TRUE(Get(L"/echo/x")) << "the trusted server answers";
+  SetSecureHttpForTesting(untrusted, 2000);
+  EXPECT_FALSE(Get(L"/echo/x"));
+  EXPECT_EQ(error_, L"Network unreachable");
+  EXPECT_EQ(body_, "");
+}
+
 }  // namespace
 }  // namespace update_test

@@ -12,9 +12,11 @@
 
 namespace update_test {
 
-// The server's port from the fixture's port file; 0 when it is missing.
-inline WORD ServerPort() {
-  FILE* file = _wfopen(BRIMVALE_TLS_TEST_DIR L"/port", L"r");
+// The server's port from the fixture's port file ("port", or
+// "untrusted-port" for the server whose certificate nobody trusts); 0 when
+// it is missing.
+inline WORD ServerPort(const wchar_t* name = L"port") {
+  FILE* file = _wfopen((BRIMVALE_TLS_TEST_DIR L"/" + std::wstring(name)).c_str(), L"r");
   if (!file) return 0;
   unsigned port = 0;
   if (fscanf(file, "%u", &port) != 1 || port > 65535) port = 0;

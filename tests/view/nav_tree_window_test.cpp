@@ -232,6 +232,27 @@ TEST_F(NavTreeWindowTest, SelectingNavigatesButARebuildDoesNot) {
   EXPECT_EQ(g_app.panes[0].currentPage, 2);
 }
 
+TEST_F(NavTreeWindowTest, RefillingTheMarkupsDoesNotNavigate) {
+  // Deleting the markups one by one moves the selection from the selected
+  // one down the list (pages 0, 1, 2) and then to the node.
+  g_settings.markupsUnderBookmarks = false;
+  RebuildBookmarksTree();
+  TreeView_Expand(tree(), Find(L"Markups"), TVE_EXPAND);
+  for (const wchar_t* label : {L"Top line words", L"Middle of the first page"}) {
+    SCOPED_TRACE(label);
+    HTREEITEM item = Find(label);
+    ASSERT_NE(item, nullptr);
+    TreeView_SelectItem(tree(), item);
+    ASSERT_EQ(g_app.panes[0].currentPage, 0);
+    GoToPage(0, 1, 0);
+    const size_t back = g_app.panes[0].backHistory.size();
+    InvalidateMarkupList();
+    ASSERT_NE(Find(label), nullptr) << "the node was filled again";
+    EXPECT_EQ(g_app.panes[0].currentPage, 1);
+    EXPECT_EQ(g_app.panes[0].backHistory.size(), back);
+  }
+}
+
 TEST_F(NavTreeWindowTest, AClickNavigatesOnlyOnAnItemsLabel) {
   g_settings.markupsUnderBookmarks = true;
   RebuildBookmarksTree();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,91 @@ TEST(FindRegexInText, LongRunsOfSimpleMatchesAreComplete) {
             RegexOutcome::kComplete);
   EXPECT_EQ(matches.size(), kLongRun / 2);
   EXPECT_EQ(matches.back().offset, kRun - 2);
+}
+
+// --- One budget for all of a text's matches ------------------------------------
+
+// The measuring pattern: every run of 'x' costs about 2^20 tries of the
+// first alternative before the 'z' after it matches the second.
+constexpr wchar_t kRunsPattern[] = L"(x+x+)+y|z";
+
+// runs times 20 'x' followed by a 'z'.
+std::wstring XRuns(int runs) {
+  std::wstring text;
+  for (int i = 0; i < runs; ++i) text += std::wstring(20, L'x') + L"z";
+  return text;
+}
+
+TEST(FindRegexInText, OneBudgetHoldsForAllOfATextsMatches) {
+  // Each match alone stays within the matcher's own limit; 1000 of them
+  // together pass the text's budget.
+  const std::wstring text = XRuns(1000);
+  std::vector<RegexMatch> matches;
+  int64_t calls = 0;
+  const RegexOutcome outcome =
+      FindRegexInText(text, Compiled(kRunsPattern), kUnlimitedMatches, matches, [&calls] {
+        ++calls;
+        return true;
+      });
+  EXPECT_EQ(outcome, RegexOutcome::kTooCostly);
+  EXPECT_LT(matches.size(), 1000u);
+  ASSERT_FALSE(matches.empty()) << "the first runs fit the budget";
+  EXPECT_EQ(Pairs({matches[0]})[0], (std::pair<int, int>{20, 1}));
+  EXPECT_LE(calls, RegexReadBudget(text.size()) / kRegexReadsPerProgress + 1);
+  EXPECT_GT(calls, 1);
+}
+
+TEST(FindRegexInText, ProgressAnsweringFalseEndsTheSearch) {
+  const std::wstring text = XRuns(1000);
+  std::vector<RegexMatch> matches;
+  int calls = 0;
+  EXPECT_EQ(FindRegexInText(text, Compiled(kRunsPattern), kUnlimitedMatches, matches,
+                            [&calls] { return ++calls < 3; }),
+            RegexOutcome::kCancelled);
+  EXPECT_EQ(calls, 3);
+  // A cheap pattern over the same text never asks.
+  matches.clear();
+  EXPECT_EQ(FindRegexInText(L"xxz", Compiled(kRunsPattern), kUnlimitedMatches, matches,
+                            [] { return false; }),
+            RegexOutcome::kComplete);
+  EXPECT_EQ(matches.size(), 1u);
+}
+
+// A page of runs of 20 'x' each followed by a 'z', on one line.
+std::string RunsPdf(int runs) {
+  const std::wstring text = XRuns(runs);
+  return find_test::PagesPdf({std::string(text.begin(), text.end())});
+}
+
+TEST_F(FindTest, ThePagesOnScreenAndTheWholeDocumentEndTooComplex) {
+  open_view_test::UiRecorder ui;
+  Show(RunsPdf(1000));
+  g_app.regexMode = true;
+  for (bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole document" : "pages on screen");
+    if (whole)
+      SearchWholeDocument(kRunsPattern);
+    else
+      SearchVisiblePages(kRunsPattern);
+    EXPECT_TRUE(g_app.regexTooComplex);
+    EXPECT_EQ(FindResultLabelText(), L"Too complex");
+    EXPECT_LT(g_app.searchHits.size(), 1000u);
+  }
+}
+
+TEST_F(FindTest, EscEndsARegexSearchOfThePagesOnScreen) {
+  open_view_test::UiRecorder ui;
+  Show(RunsPdf(1000));
+  g_app.regexMode = true;
+  // Waiting in the queue when the matcher first lets messages in.
+  ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0));
+  SearchVisiblePages(kRunsPattern);
+  EXPECT_TRUE(g_app.searchHits.empty());
+  EXPECT_FALSE(g_app.regexTooComplex);
+  EXPECT_TRUE(g_app.findQuery.empty());
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+      << "the loop took the Esc";
 }
 
 TEST_F(FindTest, HugePatterns) {

@@ -48,6 +48,7 @@ struct Options {
   std::wstring regex;          // empty: the word itself as a pattern
   std::wstring pathological;   // --pathological: the first plain search, then this pattern
   int makePages = 0;           // --make-text-pdf: pages of the document to write
+  int makeRunsPages = 0;       // --make-runs-pdf: pages of runs of 'x' to write
   bool makeFonts = false;      // --make-fonts-pdf
   int makeMarkupPages = 0;     // --make-markup-pdf: pages of the highlighted document
   bool markupSummary = false;  // --markup-summary
@@ -66,7 +67,7 @@ const wchar_t kUsage[] =
     L"usage: brimvale-bench FILE.pdf [--width W --height H] [--pages N] [--repeat R] "
     L"[--word WORD] [--regex PATTERN] [--pathological PATTERN]\n"
     L"       brimvale-bench OUT.pdf --make-text-pdf PAGES | --make-fonts-pdf | "
-    L"--make-markup-pdf PAGES\n"
+    L"--make-markup-pdf PAGES | --make-runs-pdf PAGES\n"
     L"       brimvale-bench FILE.pdf --markup-summary\n"
     L"       brimvale-bench IMAGE.jpg --make-stamp-jpeg | --stamps\n"
     L"       brimvale-bench OUT.pdf --shelf PAGES\n"
@@ -108,6 +109,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->makeFonts = true;
     } else if (arg == L"--make-text-pdf") {
       if (!number(&options->makePages)) return false;
+    } else if (arg == L"--make-runs-pdf") {
+      if (!number(&options->makeRunsPages)) return false;
     } else if (arg == L"--make-markup-pdf") {
       if (!number(&options->makeMarkupPages)) return false;
     } else if (arg == L"--markup-summary") {
@@ -412,14 +415,21 @@ int Run(const Options& options) {
     for (const Step& step : steps) {
       g_app.regexMode = step.regex;
       g_app.matchCase = step.matchCase;
+      StallWatch stalls;
       start = NowMs();
       SearchWholeDocument(*step.query);
       const double ms = NowMs() - start;
+      const double stall = stalls.Stop();
       if (plainMs == 0) plainMs = ms;
-      std::printf("search %s \"%s\" in %d pages: %zu hits%s%s, %.1f ms, %.2f x the first plain\n",
-                  step.what, Utf8(*step.query).c_str(), page_count, g_app.searchHits.size(),
-                  g_app.hitsTruncated ? " (hit limit)" : "",
-                  g_app.regexError ? " (pattern refused)" : "", ms, plainMs > 0 ? ms / plainMs : 0);
+      std::printf(
+          "search %s \"%s\" in %d pages: %zu hits%s%s, %.1f ms, %.2f x the first plain, longest "
+          "UI stall %.1f ms\n",
+          step.what, Utf8(*step.query).c_str(), page_count, g_app.searchHits.size(),
+          g_app.hitsTruncated ? " (hit limit)" : "",
+          g_app.regexTooComplex ? " (too complex)"
+          : g_app.regexError    ? " (pattern refused)"
+                                : "",
+          ms, plainMs > 0 ? ms / plainMs : 0, stall);
     }
     g_app.regexMode = false;
     g_app.matchCase = false;
@@ -459,9 +469,11 @@ int wmain(int argc, wchar_t** argv) {
   if (options.print) return RunPrintFigures(options.file);
   if (options.placedItems > 0)
     return RunPlacedItemsPaint(options.file, options.width, options.height, options.placedItems);
-  if (options.makePages > 0 || options.makeFonts) {
-    const bool saved = WriteFileReplacing(
-        options.file, options.makeFonts ? SystemFontsPdf() : TextPdf(options.makePages));
+  if (options.makePages > 0 || options.makeFonts || options.makeRunsPages > 0) {
+    const bool saved = WriteFileReplacing(options.file, options.makeFonts ? SystemFontsPdf()
+                                                        : options.makeRunsPages > 0
+                                                            ? RunsPdf(options.makeRunsPages)
+                                                            : TextPdf(options.makePages));
     std::printf("wrote %ls: %s\n", options.file.c_str(), saved ? "ok" : "failed");
     return saved ? 0 : 1;
   }

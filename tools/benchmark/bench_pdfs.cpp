@@ -69,6 +69,31 @@ std::string TextPdf(int pages) {
   return BuildPdf(objects);
 }
 
+std::string RunsPdf(int pages) {
+  std::vector<std::string> objects;
+  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (int p = 0; p < pages; ++p) kids += std::to_string(4 + 2 * p) + " 0 R ";
+  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  objects.push_back(
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
+  std::string run(20, 'x');
+  run += 'z';
+  std::string line;
+  for (int r = 0; r < 10; ++r) line += run;
+  for (int p = 0; p < pages; ++p) {
+    std::string content = "BT /F1 2.5 Tf 7 TL 20 770 Td\n";
+    for (int l = 0; l < 100; ++l) content += "(" + line + ") Tj T*\n";
+    content += "ET";
+    objects.push_back(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
+        ">> >> /Contents " +
+        std::to_string(5 + 2 * p) + " 0 R >>");
+    objects.push_back(Stream(content));
+  }
+  return BuildPdf(objects);
+}
+
 std::string SystemFontsPdf() {
   // Faces of office documents; the program's fonts answer for some of them
   // under their own names or through the system's replacements.

@@ -9,6 +9,11 @@
 // every tenth page, once.
 std::string TextPdf(int pages);
 
+// pages Letter pages of 1000 runs of 20 'x' each followed by a 'z', ten
+// runs a line: the text on which "(x+x+)+y|z" tries about 2^20 ways for
+// every run.
+std::string RunsPdf(int pages);
+
 // One page of text in TrueType fonts the document names without embedding
 // them, as documents made on office systems do.
 std::string SystemFontsPdf();

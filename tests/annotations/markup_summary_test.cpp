@@ -30,10 +30,18 @@ using brimvale_test::UniqueDocument;
 using brimvale_test::UniquePage;
 using Lines = std::vector<std::wstring>;
 
-// What the summary of FixedSummaryItems reads back as.
-constexpr int kFixedSummaryPages = 16;
-constexpr long kFixedSummaryObjects = 602;
-constexpr uint64_t kFixedSummaryHash = 2489041747377807145ull;
+// What the summary of FixedSummaryItems reads back as, with and without
+// notes outside the standard fonts' set.
+struct FixedSummary {
+  bool outsideStandardSet;
+  int pages;
+  long objects;
+  uint64_t hash;
+};
+constexpr FixedSummary kFixedSummaries[] = {
+    {true, 16, 602, 2489041747377807145ull},
+    {false, 15, 597, 2670152159281279550ull},
+};
 
 // One point per character: widths a test can count.
 double CountedWidth(const std::wstring& text, int, int) { return static_cast<double>(text.size()); }
@@ -254,7 +262,7 @@ TEST_F(MarkupSummaryTest, ASavedSummaryReadsBackThroughTheEngine) {
 
 // A fixed list of items: many pages, texts that wrap at words and inside a
 // long word, notes with line breaks and outside the standard fonts' set.
-std::vector<MarkupSummaryItem> FixedSummaryItems() {
+std::vector<MarkupSummaryItem> FixedSummaryItems(bool outsideStandardSet) {
   const wchar_t* words[] = {L"harbour", L"lighthouse", L"the",     L"keeper", L"walked",
                             L"along",   L"a",          L"shore",   L"of",     L"grey",
                             L"stones",  L"and",        L"morning", L"tide"};
@@ -273,7 +281,7 @@ std::vector<MarkupSummaryItem> FixedSummaryItems() {
     }
     if (i % 11 == 5) item.text += L" " + std::wstring(140, L'm');
     if (i % 5 == 1) item.note = L"A note on\r\nthree\nlines " + std::to_wstring(i);
-    if (i % 17 == 2) item.note = kCyrillicGreek + L" " + std::to_wstring(i);
+    if (outsideStandardSet && i % 17 == 2) item.note = kCyrillicGreek + L" " + std::to_wstring(i);
     items.push_back(std::move(item));
   }
   return items;
@@ -328,17 +336,21 @@ uint64_t Fnv1a(const std::string& text) {
 // The summary of a fixed list reads back the same objects, texts, places and
 // colours as it always did (the value recorded from the first writer).
 TEST_F(MarkupSummaryTest, AFixedListGivesTheSameSummaryPages) {
-  UniqueDocument summary(BuildMarkupSummary(FixedSummaryItems(), L"C:\\docs\\fixed.pdf"));
-  ASSERT_TRUE(summary);
-  const std::wstring target = folder_.File(L"fixed summary.pdf");
-  ASSERT_EQ(SaveMarkupSummary(summary.get(), target), SummarySaveResult::kSaved);
-  UniqueDocument saved(
-      FPDF_LoadDocument(std::string(target.begin(), target.end()).c_str(), nullptr));
-  ASSERT_TRUE(saved);
-  const std::string dump = SummaryObjectDump(saved.get());
-  EXPECT_EQ(FPDF_GetPageCount(saved.get()), kFixedSummaryPages);
-  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), kFixedSummaryObjects);
-  EXPECT_EQ(Fnv1a(dump), kFixedSummaryHash) << dump;
+  for (const FixedSummary& fixed : kFixedSummaries) {
+    SCOPED_TRACE(fixed.outsideStandardSet ? "with notes outside the standard set" : "without");
+    UniqueDocument summary(
+        BuildMarkupSummary(FixedSummaryItems(fixed.outsideStandardSet), L"C:\\docs\\fixed.pdf"));
+    ASSERT_TRUE(summary);
+    const std::wstring target = folder_.File(L"fixed summary.pdf");
+    ASSERT_EQ(SaveMarkupSummary(summary.get(), target), SummarySaveResult::kSaved);
+    UniqueDocument saved(
+        FPDF_LoadDocument(std::string(target.begin(), target.end()).c_str(), nullptr));
+    ASSERT_TRUE(saved);
+    const std::string dump = SummaryObjectDump(saved.get());
+    EXPECT_EQ(FPDF_GetPageCount(saved.get()), fixed.pages);
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), fixed.objects);
+    EXPECT_EQ(Fnv1a(dump), fixed.hash) << dump;
+  }
 }
 
 // The recorded path of the last viewer launch.

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "annotations/text_drop_fonts.h"
 #include "common/scoped_engine.h"
@@ -21,6 +24,7 @@
 #include "document/path_keys.h"
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
+#include "fpdf_ppo.h"
 #include "fpdf_text.h"
 
 namespace {
@@ -80,6 +84,94 @@ void FinishPage(SummaryLayout& layout) {
   FPDF_ClosePage(layout.page);
   layout.page = nullptr;
 }
+
+// The engine's content generation slows with every page already in the
+// document it writes, so a summary is written a few pages at a time.
+constexpr int kPagesPerScratchDocument = 4;
+
+// Moves the pages of the scratch document to the target and starts a new
+// scratch document; sets failed when that cannot be done.
+void MoveScratchPages(SummaryLayout& layout) {
+  if (!layout.target || !layout.document) return;
+  if (!FPDF_ImportPagesByIndex(layout.target, layout.document, nullptr, 0,
+                               FPDF_GetPageCount(layout.target)))
+    layout.failed = true;
+  FPDF_CloseDocument(layout.document);
+  layout.document = layout.failed ? nullptr : FPDF_CreateNewDocument();
+  if (!layout.document) layout.failed = true;
+}
+
+// Finishes the current page and appends a new one.
+void StartNewPage(SummaryLayout& layout) {
+  FinishPage(layout);
+  if (layout.target && layout.document &&
+      FPDF_GetPageCount(layout.document) >= kPagesPerScratchDocument)
+    MoveScratchPages(layout);
+  if (layout.document)
+    layout.page = FPDFPage_New(layout.document, FPDF_GetPageCount(layout.document),
+                               layout.pageWidth, layout.pageHeight);
+}
+
+// True when a line of the summary of items needs an embedded font, which a
+// summary written through scratch documents would embed once per document.
+bool SummaryNeedsEmbeddedFont(const std::vector<MarkupSummaryItem>& items,
+                              const std::wstring& path) {
+  if (NeedsEmbeddedFont(SummaryDocumentName(path))) return true;
+  return std::any_of(items.begin(), items.end(), [](const MarkupSummaryItem& item) {
+    return NeedsEmbeddedFont(item.text) || NeedsEmbeddedFont(item.note);
+  });
+}
+
+// MeasureSummaryTextWidth with the GDI+ objects made once per font and
+// size, and each text measured once. Lives while GDI+ runs.
+class SummaryMeasurer {
+ public:
+  SummaryMeasurer() : bitmap_(1, 1, PixelFormat32bppPARGB), graphics_(&bitmap_) {
+    graphics_.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+  }
+
+  double Width(const std::wstring& text, int row, int sizePt) {
+    if (text.empty()) return 0;
+    if (row > 5) row = 0;
+    row = TextDropFontRow(row);
+    const int em = std::max(1, static_cast<int>(sizePt * 4 + 0.5));
+    std::wstring key = text;
+    key.push_back(static_cast<wchar_t>(row));
+    key.append(reinterpret_cast<const wchar_t*>(&em), sizeof(em) / sizeof(wchar_t));
+    auto found = widths_.find(key);
+    if (found != widths_.end()) return found->second;
+    const double width = std::max(Measure(text, row, em), 1) / 4.0;
+    widths_.emplace(std::move(key), width);
+    return width;
+  }
+
+ private:
+  // The pixel width as MeasureTextDrop gives it.
+  int Measure(const std::wstring& text, int row, int em) {
+    std::unique_ptr<Gdiplus::Font>& font = fonts_[{row, em}];
+    if (!font) {
+      Gdiplus::FontFamily family(TextDropFonts[row].screenFamily);
+      if (family.GetLastStatus() != Gdiplus::Ok) return 1;
+      font = std::make_unique<Gdiplus::Font>(
+          &family, static_cast<Gdiplus::REAL>(em),
+          IsTextDropFontBold(row) ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular,
+          Gdiplus::UnitPixel);
+    }
+    if (font->GetLastStatus() != Gdiplus::Ok) return 1;
+    const Gdiplus::RectF layout(0, 0, 100000, 100000);
+    Gdiplus::RectF bounds;
+    if (graphics_.MeasureString(text.c_str(), static_cast<INT>(text.size()), font.get(), layout,
+                                Gdiplus::StringFormat::GenericTypographic(),
+                                &bounds) != Gdiplus::Ok)
+      return 1;
+    return std::max(1, static_cast<int>(std::ceil(bounds.Width)) + 1);
+  }
+
+  Gdiplus::Bitmap bitmap_;
+  Gdiplus::Graphics graphics_;
+  std::map<std::pair<int, int>, std::unique_ptr<Gdiplus::Font>> fonts_;
+  std::unordered_map<std::wstring, double> widths_;
+};
 
 }  // namespace
 
@@ -160,9 +252,7 @@ void WriteTextLinesToPages(SummaryLayout& layout, const std::wstring& text, cons
   const float lineHeight = static_cast<float>(sizePt) * 1.34f;
   for (const std::wstring& line : lines) {
     if (layout.margin > layout.y - lineHeight) {
-      FinishPage(layout);
-      layout.page = FPDFPage_New(layout.document, FPDF_GetPageCount(layout.document),
-                                 layout.pageWidth, layout.pageHeight);
+      StartNewPage(layout);
       layout.y = layout.pageHeight - layout.margin;
     }
     layout.y -= lineHeight;
@@ -237,9 +327,19 @@ FPDF_DOCUMENT BuildMarkupSummary(const std::vector<MarkupSummaryItem>& items,
   {
     SummaryLayout layout;
     layout.document = document;
-    layout.width = width;
-    layout.page = FPDFPage_New(document, 0, layout.pageWidth, layout.pageHeight);
+    if (!SummaryNeedsEmbeddedFont(items, path)) {
+      layout.target = document;
+      layout.document = FPDF_CreateNewDocument();
+    }
+    SummaryMeasurer measurer;
+    layout.width = width ? width : [&measurer](const std::wstring& text, int row, int sizePt) {
+      return measurer.Width(text, row, sizePt);
+    };
+    layout.page = layout.document
+                      ? FPDFPage_New(layout.document, 0, layout.pageWidth, layout.pageHeight)
+                      : nullptr;
     if (!layout.page) {
+      if (layout.target && layout.document) FPDF_CloseDocument(layout.document);
       FPDF_CloseDocument(document);
       return nullptr;
     }
@@ -263,6 +363,14 @@ FPDF_DOCUMENT BuildMarkupSummary(const std::vector<MarkupSummaryItem>& items,
       layout.y -= 6;
     }
     FinishPage(layout);
+    if (layout.target) {
+      MoveScratchPages(layout);
+      if (layout.document) FPDF_CloseDocument(layout.document);
+    }
+    if (layout.failed) {
+      FPDF_CloseDocument(document);
+      return nullptr;
+    }
   }
   return document;
 }

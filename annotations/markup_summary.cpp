@@ -280,7 +280,9 @@ std::vector<MarkupSummaryItem> CollectMarkupSummaryItems(FPDF_DOCUMENT document)
   for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex) {
     ScopedPage page(FPDF_LoadPage(document, pageIndex));
     if (!page) continue;
-    ScopedTextPage textPage(FPDFText_LoadPage(page.get()));
+    // Loaded for the first markup with quadrilaterals: most pages have none.
+    ScopedTextPage textPage;
+    bool textPageTried = false;
     std::vector<MarkupSummaryItem> pageItems;
     const int annotCount = FPDFPage_GetAnnotCount(page.get());
     for (int a = 0; a < annotCount; ++a) {
@@ -292,8 +294,12 @@ std::vector<MarkupSummaryItem> CollectMarkupSummaryItems(FPDF_DOCUMENT document)
       item.page = pageIndex;
       item.isHighlight = subtype == kSubtypeHighlight ? 1 : 0;
       item.note = AnnotationString(annot.get(), "Contents");
+      const size_t quads = FPDFAnnot_CountAttachmentPoints(annot.get());
+      if (quads > 0 && !textPageTried) {
+        textPage.reset(FPDFText_LoadPage(page.get()));
+        textPageTried = true;
+      }
       if (textPage) {
-        const size_t quads = FPDFAnnot_CountAttachmentPoints(annot.get());
         for (size_t q = 0; q < quads; ++q) {
           FS_QUADPOINTSF quad = {};
           if (!FPDFAnnot_GetAttachmentPoints(annot.get(), q, &quad)) continue;

@@ -17,7 +17,8 @@
 #
 # Writes a text PDF of PAGES pages (default 300), searches all of it with the
 # program's own whole-document search, first, again and with an option
-# toggled, by regular expression and by a pathological pattern, and extracts
+# toggled, by regular expression, first again after the idle fill of the
+# page texts (timed on its own) and by a pathological pattern, and extracts
 # its text with mutool in the same run.
 #
 # benchmark.sh --markups [PAGES]
@@ -265,6 +266,10 @@ for ((p = 1; p <= pages; p++)); do
 done
 
 grep -E '^(engine start|load|zoom step|search|peak memory)' "$out/engine.clean"
+start=$(now_ms)
+mutool draw -q -F txt -o "$out/file.txt" "$file" >/dev/null 2>&1
+echo "reference: mutool text extraction of the file's $page_count pages: $(($(now_ms) - start)) ms" \
+  "(whole process; goal: the first plain search no longer)"
 echo "mutool run of pages 1-$pages: $mutool_run_ms ms in all (output $format)"
 echo
 awk -v pages="$pages" -v procs="$(for ((p = 1; p <= pages; p++)); do printf '%s ' "${process_ms[$p]}"; done)" '

@@ -19,6 +19,8 @@
 #include "document/atomic_write.h"
 #include "common/ui_seam.h"
 #include "document/document_access.h"
+#include "document/page_text.h"
+#include "document/page_text_fill.h"
 #include "fpdf_edit.h"
 #include "fpdf_sysfontinfo.h"
 #include "fpdf_text.h"
@@ -418,6 +420,30 @@ int Run(const Options& options) {
     }
     g_app.regexMode = false;
     g_app.matchCase = false;
+    if (options.pathological.empty()) {
+      // The document opened again as the program opens it, its idle time,
+      // then the first search.
+      ClearFindResults();
+      CloseEngineDocument(document);
+      document = LoadPdfDocument(options.file.c_str());
+      if (!document) return 1;
+      g_app.document = document;
+      start = NowMs();
+      int filled = 0;
+      while (FillPageTexts(1)) ++filled;
+      const double fillMs = NowMs() - start;
+      std::printf(
+          "search idle fill of %d pages' texts: %.1f ms, at most one page between messages\n",
+          page_count, fillMs);
+      start = NowMs();
+      SearchWholeDocument(plain);
+      const double ms = NowMs() - start;
+      std::printf(
+          "search plain, first after the idle fill \"%s\" in %d pages: %zu hits, %.1f ms, "
+          "%.2f x the first plain\n",
+          Utf8(plain).c_str(), page_count, g_app.searchHits.size(), ms,
+          plainMs > 0 ? ms / plainMs : 0);
+    }
     ClearFindResults();
     SetUiSeamHandler(previous);
     ReleasePaneBitmap(0);

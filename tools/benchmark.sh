@@ -25,7 +25,8 @@
 #
 # Writes a text PDF of PAGES pages (default 1000) with two highlights a page,
 # times writing its Markup Summary (collecting, laying out, saving) and
-# mutool reading the same annotations in the same run.
+# mutool reading the same annotations, without and with the text of their
+# pages, in the same run.
 #
 # benchmark.sh --stamps
 #
@@ -136,7 +137,27 @@ JS
   start=$(now_ms)
   local read
   read=$(mutool run "$out/annots.js" "$file" 2>&1 | tail -1)
-  echo "reference: mutool run reading the annotations of $pages pages ($read): $(($(now_ms) - start)) ms (whole process)"
+  echo "reference: mutool run reading the annotations of $pages pages ($read): $(($(now_ms) - start)) ms (whole process; goal: the summary within 3 x)"
+  # The summary reads the marked text too: the same with the text of every
+  # page that has annotations.
+  cat >"$out/annots-text.js" <<'JS'
+var doc = new Document(scriptArgs[0]);
+var n = doc.countPages(), count = 0;
+for (var i = 0; i < n; ++i) {
+  var page = doc.loadPage(i);
+  var annots = page.getAnnotations();
+  for (var j = 0; j < annots.length; ++j) {
+    annots[j].getContents();
+    annots[j].getQuadPoints();
+    ++count;
+  }
+  if (annots.length > 0) page.toStructuredText().search("beacon");
+}
+print(count + " annotations");
+JS
+  start=$(now_ms)
+  read=$(mutool run "$out/annots-text.js" "$file" 2>&1 | tail -1)
+  echo "reference: mutool run reading the annotations and the text of their pages ($read): $(($(now_ms) - start)) ms (whole process)"
 }
 
 # A 12-megapixel JPEG imported as a stamp and the panel painted with 51

@@ -206,6 +206,22 @@ std::vector<std::wstring> WrapTextToWidth(const std::wstring& text, int row, int
     const std::wstring paragraph = text.substr(p, end - p);
     std::wstring current;
     size_t w = 0;
+    // A width only grows as words are added: a paragraph that fits whole
+    // is the line the word-by-word fitting would give.
+    std::wstring joined;
+    for (size_t at = 0; at < paragraph.size();) {
+      size_t space = paragraph.find(L' ', at);
+      if (space == std::wstring::npos) space = paragraph.size();
+      if (space > at) {
+        if (!joined.empty()) joined.push_back(L' ');
+        joined.append(paragraph, at, space - at);
+      }
+      at = space + 1;
+    }
+    if (!joined.empty() && maxWidth >= widthOf(joined)) {
+      current = joined;
+      w = paragraph.size();
+    }
     while (w < paragraph.size()) {
       size_t space = paragraph.find(L' ', w);
       if (space == std::wstring::npos) space = paragraph.size();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -96,6 +97,10 @@ void MoveScratchPages(SummaryLayout& layout) {
   if (!FPDF_ImportPagesByIndex(layout.target, layout.document, nullptr, 0,
                                FPDF_GetPageCount(layout.target)))
     layout.failed = true;
+  // Fonts loaded into the scratch document go with it.
+  for (auto& [row, font] : layout.fonts.embedded)
+    if (font) FPDFFont_Close(font);
+  layout.fonts.embedded.clear();
   FPDF_CloseDocument(layout.document);
   layout.document = layout.failed ? nullptr : FPDF_CreateNewDocument();
   if (!layout.document) layout.failed = true;
@@ -353,10 +358,14 @@ FPDF_DOCUMENT BuildMarkupSummary(const std::vector<MarkupSummaryItem>& items,
       layout.target = document;
       layout.document = FPDF_CreateNewDocument();
     }
-    SummaryMeasurer measurer;
-    layout.width = width ? width : [&measurer](const std::wstring& text, int row, int sizePt) {
-      return measurer.Width(text, row, sizePt);
-    };
+    std::optional<SummaryMeasurer> measurer;
+    layout.width = width;
+    if (!width) {
+      measurer.emplace();
+      layout.width = [&measurer](const std::wstring& text, int row, int sizePt) {
+        return measurer->Width(text, row, sizePt);
+      };
+    }
     layout.page = layout.document
                       ? FPDFPage_New(layout.document, 0, layout.pageWidth, layout.pageHeight)
                       : nullptr;

@@ -26,7 +26,7 @@
 # Writes a text PDF of PAGES pages (default 1000) with two highlights a page,
 # times writing its Markup Summary (collecting, laying out, saving) and
 # mutool reading the same annotations, without and with the text of their
-# pages, in the same run.
+# pages, in the same run; then the same with one page in ten highlighted.
 #
 # benchmark.sh --stamps
 #
@@ -118,8 +118,9 @@ font_figures() {
 # A generated text file with two highlights a page: writing its Markup
 # Summary beside mutool reading the same annotations.
 markup_figures() {
-  local pages=$1 file=$out/markups.pdf start
-  run_bench "$(windows_path "$file")" --make-markup-pdf "$pages" >/dev/null || return 1
+  local pages=$1 every=${2:-1} file=$out/markups.pdf start
+  run_bench "$(windows_path "$file")" --make-markup-pdf "$pages" --marked-every "$every" \
+    >/dev/null || return 1
   run_bench "$(windows_path "$file")" --markup-summary | grep -E '^markup summary'
   cat >"$out/annots.js" <<'JS'
 var doc = new Document(scriptArgs[0]);
@@ -234,6 +235,7 @@ fi
 
 if [[ ${1:-} == --markups ]]; then
   markup_figures "${2:-1000}"
+  markup_figures "${2:-1000}" 10
   exit
 fi
 
@@ -326,6 +328,7 @@ echo
 search_figures 300
 echo
 markup_figures 1000
+markup_figures 1000 10
 echo
 stamp_figures
 echo

@@ -51,6 +51,7 @@ struct Options {
   int makePages = 0;           // --make-text-pdf: pages of the document to write
   bool makeFonts = false;      // --make-fonts-pdf
   int makeMarkupPages = 0;     // --make-markup-pdf: pages of the highlighted document
+  int markedEvery = 1;         // --marked-every: one page in this many highlighted
   bool markupSummary = false;  // --markup-summary
   bool makeStampJpeg = false;  // --make-stamp-jpeg
   bool stamps = false;         // --stamps
@@ -66,7 +67,7 @@ const wchar_t kUsage[] =
     L"usage: brimvale-bench FILE.pdf [--width W --height H] [--pages N] [--repeat R] "
     L"[--word WORD] [--regex PATTERN] [--pathological PATTERN]\n"
     L"       brimvale-bench OUT.pdf --make-text-pdf PAGES | --make-fonts-pdf | "
-    L"--make-markup-pdf PAGES\n"
+    L"--make-markup-pdf PAGES [--marked-every N]\n"
     L"       brimvale-bench FILE.pdf --markup-summary\n"
     L"       brimvale-bench IMAGE.jpg --make-stamp-jpeg | --stamps\n"
     L"       brimvale-bench OUT.pdf --shelf PAGES\n"
@@ -109,6 +110,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       if (!number(&options->makePages)) return false;
     } else if (arg == L"--make-markup-pdf") {
       if (!number(&options->makeMarkupPages)) return false;
+    } else if (arg == L"--marked-every") {
+      if (!number(&options->markedEvery) || options->markedEvery < 1) return false;
     } else if (arg == L"--markup-summary") {
       options->markupSummary = true;
     } else if (arg == L"--make-stamp-jpeg") {
@@ -468,7 +471,8 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   if (options.binderTree) return RunBinderTreeBench();
-  if (options.makeMarkupPages > 0) return MakeMarkupPdf(options.file, options.makeMarkupPages);
+  if (options.makeMarkupPages > 0)
+    return MakeMarkupPdf(options.file, options.makeMarkupPages, options.markedEvery);
   if (options.markupSummary) return RunMarkupSummary(options.file);
   if (options.makeStampJpeg) return MakeStampJpeg(options.file);
   if (options.stamps) return RunStampFigures(options.file);

@@ -60,7 +60,8 @@ FPDF_TEXTPAGE ShownTextPage(FPDF_DOCUMENT document, int page) {
   return nullptr;
 }
 
-// Keeps the text of page `page`; false when the limit refused it.
+// Keeps the text of page `page`; false when the limit refused it. A page
+// that does not load keeps nothing: a search tries it again.
 bool KeepTextOf(FPDF_DOCUMENT document, int page) {
   std::wstring text;
   bool charIndexed = false;
@@ -69,6 +70,7 @@ bool KeepTextOf(FPDF_DOCUMENT document, int page) {
   } else {
     ScopedPage loaded(FPDF_LoadPage(document, page));
     ScopedTextPage textPage(loaded ? FPDFText_LoadPage(loaded.get()) : nullptr);
+    if (!textPage) return true;
     text = ExtractTextPageText(textPage.get(), &charIndexed);
   }
   KeepPageText(document, page, std::move(text), charIndexed);

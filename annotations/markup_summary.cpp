@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "annotations/text_drop_fonts.h"
 #include "common/scoped_engine.h"
@@ -21,6 +25,7 @@
 #include "document/path_keys.h"
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
+#include "fpdf_ppo.h"
 #include "fpdf_text.h"
 
 namespace {
@@ -95,6 +100,98 @@ void FinishPage(SummaryLayout& layout) {
   layout.page = nullptr;
 }
 
+// The engine's content generation slows with every page already in the
+// document it writes, so a summary is written a few pages at a time.
+constexpr int kPagesPerScratchDocument = 4;
+
+// Moves the pages of the scratch document to the target and starts a new
+// scratch document; sets failed when that cannot be done.
+void MoveScratchPages(SummaryLayout& layout) {
+  if (!layout.target || !layout.document) return;
+  if (!FPDF_ImportPagesByIndex(layout.target, layout.document, nullptr, 0,
+                               FPDF_GetPageCount(layout.target)))
+    layout.failed = true;
+  // Fonts loaded into the scratch document go with it.
+  for (auto& [row, font] : layout.fonts.embedded)
+    if (font) FPDFFont_Close(font);
+  layout.fonts.embedded.clear();
+  FPDF_CloseDocument(layout.document);
+  layout.document = layout.failed ? nullptr : FPDF_CreateNewDocument();
+  if (!layout.document) layout.failed = true;
+}
+
+// Finishes the current page and appends a new one.
+void StartNewPage(SummaryLayout& layout) {
+  FinishPage(layout);
+  if (layout.target && layout.document &&
+      FPDF_GetPageCount(layout.document) >= kPagesPerScratchDocument)
+    MoveScratchPages(layout);
+  if (layout.document)
+    layout.page = FPDFPage_New(layout.document, FPDF_GetPageCount(layout.document),
+                               layout.pageWidth, layout.pageHeight);
+}
+
+// True when a line of the summary of items needs an embedded font, which a
+// summary written through scratch documents would embed once per document.
+bool SummaryNeedsEmbeddedFont(const std::vector<MarkupSummaryItem>& items,
+                              const std::wstring& path) {
+  if (NeedsEmbeddedFont(SummaryDocumentName(path))) return true;
+  return std::any_of(items.begin(), items.end(), [](const MarkupSummaryItem& item) {
+    return NeedsEmbeddedFont(item.text) || NeedsEmbeddedFont(item.note);
+  });
+}
+
+// MeasureSummaryTextWidth with the GDI+ objects made once per font and
+// size, and each text measured once. Lives while GDI+ runs.
+class SummaryMeasurer {
+ public:
+  SummaryMeasurer() : bitmap_(1, 1, PixelFormat32bppPARGB), graphics_(&bitmap_) {
+    graphics_.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+  }
+
+  double Width(const std::wstring& text, int row, int sizePt) {
+    if (text.empty()) return 0;
+    if (row > 5) row = 0;
+    row = TextDropFontRow(row);
+    const int em = std::max(1, static_cast<int>(sizePt * 4 + 0.5));
+    std::wstring key = text;
+    key.push_back(static_cast<wchar_t>(row));
+    key.append(reinterpret_cast<const wchar_t*>(&em), sizeof(em) / sizeof(wchar_t));
+    auto found = widths_.find(key);
+    if (found != widths_.end()) return found->second;
+    const double width = std::max(Measure(text, row, em), 1) / 4.0;
+    widths_.emplace(std::move(key), width);
+    return width;
+  }
+
+ private:
+  // The pixel width as MeasureTextDrop gives it.
+  int Measure(const std::wstring& text, int row, int em) {
+    std::unique_ptr<Gdiplus::Font>& font = fonts_[{row, em}];
+    if (!font) {
+      Gdiplus::FontFamily family(TextDropFonts[row].screenFamily);
+      if (family.GetLastStatus() != Gdiplus::Ok) return 1;
+      font = std::make_unique<Gdiplus::Font>(
+          &family, static_cast<Gdiplus::REAL>(em),
+          IsTextDropFontBold(row) ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular,
+          Gdiplus::UnitPixel);
+    }
+    if (font->GetLastStatus() != Gdiplus::Ok) return 1;
+    const Gdiplus::RectF layout(0, 0, 100000, 100000);
+    Gdiplus::RectF bounds;
+    if (graphics_.MeasureString(text.c_str(), static_cast<INT>(text.size()), font.get(), layout,
+                                Gdiplus::StringFormat::GenericTypographic(),
+                                &bounds) != Gdiplus::Ok)
+      return 1;
+    return std::max(1, static_cast<int>(std::ceil(bounds.Width)) + 1);
+  }
+
+  Gdiplus::Bitmap bitmap_;
+  Gdiplus::Graphics graphics_;
+  std::map<std::pair<int, int>, std::unique_ptr<Gdiplus::Font>> fonts_;
+  std::unordered_map<std::wstring, double> widths_;
+};
+
 }  // namespace
 
 SummaryFonts::~SummaryFonts() {
@@ -130,6 +227,22 @@ std::vector<std::wstring> WrapTextToWidth(const std::wstring& text, int row, int
     const std::wstring paragraph = text.substr(p, end - p);
     std::wstring current;
     size_t w = 0;
+    // A width only grows as words are added: a paragraph that fits whole
+    // is the line the word-by-word fitting would give.
+    std::wstring joined;
+    for (size_t at = 0; at < paragraph.size();) {
+      size_t space = paragraph.find(L' ', at);
+      if (space == std::wstring::npos) space = paragraph.size();
+      if (space > at) {
+        if (!joined.empty()) joined.push_back(L' ');
+        joined.append(paragraph, at, space - at);
+      }
+      at = space + 1;
+    }
+    if (!joined.empty() && maxWidth >= widthOf(joined)) {
+      current = joined;
+      w = paragraph.size();
+    }
     while (w < paragraph.size()) {
       size_t space = paragraph.find(L' ', w);
       if (space == std::wstring::npos) space = paragraph.size();
@@ -176,9 +289,7 @@ void WriteTextLinesToPages(SummaryLayout& layout, const std::wstring& text, cons
   const float lineHeight = static_cast<float>(sizePt) * 1.34f;
   for (const std::wstring& line : lines) {
     if (layout.margin > layout.y - lineHeight) {
-      FinishPage(layout);
-      layout.page = FPDFPage_New(layout.document, FPDF_GetPageCount(layout.document),
-                                 layout.pageWidth, layout.pageHeight);
+      StartNewPage(layout);
       layout.y = layout.pageHeight - layout.margin;
     }
     layout.y -= lineHeight;
@@ -209,7 +320,9 @@ std::vector<MarkupSummaryItem> CollectMarkupSummaryItems(FPDF_DOCUMENT document)
   for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex) {
     ScopedPage page(FPDF_LoadPage(document, pageIndex));
     if (!page) continue;
-    ScopedTextPage textPage(FPDFText_LoadPage(page.get()));
+    // Loaded for the first markup with quadrilaterals: most pages have none.
+    ScopedTextPage textPage;
+    bool textPageTried = false;
     std::vector<MarkupSummaryItem> pageItems;
     const int annotCount = FPDFPage_GetAnnotCount(page.get());
     for (int a = 0; a < annotCount; ++a) {
@@ -221,8 +334,12 @@ std::vector<MarkupSummaryItem> CollectMarkupSummaryItems(FPDF_DOCUMENT document)
       item.page = pageIndex;
       item.isHighlight = subtype == kSubtypeHighlight ? 1 : 0;
       item.note = AnnotationString(annot.get(), "Contents");
+      const size_t quads = FPDFAnnot_CountAttachmentPoints(annot.get());
+      if (quads > 0 && !textPageTried) {
+        textPage.reset(FPDFText_LoadPage(page.get()));
+        textPageTried = true;
+      }
       if (textPage) {
-        const size_t quads = FPDFAnnot_CountAttachmentPoints(annot.get());
         for (size_t q = 0; q < quads; ++q) {
           FS_QUADPOINTSF quad = {};
           if (!FPDFAnnot_GetAttachmentPoints(annot.get(), q, &quad)) continue;
@@ -256,9 +373,23 @@ FPDF_DOCUMENT BuildMarkupSummary(const std::vector<MarkupSummaryItem>& items,
   {
     SummaryLayout layout;
     layout.document = document;
+    if (!SummaryNeedsEmbeddedFont(items, path)) {
+      layout.target = document;
+      layout.document = FPDF_CreateNewDocument();
+    }
+    std::optional<SummaryMeasurer> measurer;
     layout.width = width;
-    layout.page = FPDFPage_New(document, 0, layout.pageWidth, layout.pageHeight);
+    if (!width) {
+      measurer.emplace();
+      layout.width = [&measurer](const std::wstring& text, int row, int sizePt) {
+        return measurer->Width(text, row, sizePt);
+      };
+    }
+    layout.page = layout.document
+                      ? FPDFPage_New(layout.document, 0, layout.pageWidth, layout.pageHeight)
+                      : nullptr;
     if (!layout.page) {
+      if (layout.target && layout.document) FPDF_CloseDocument(layout.document);
       FPDF_CloseDocument(document);
       return nullptr;
     }
@@ -282,6 +413,14 @@ FPDF_DOCUMENT BuildMarkupSummary(const std::vector<MarkupSummaryItem>& items,
       layout.y -= 6;
     }
     FinishPage(layout);
+    if (layout.target) {
+      MoveScratchPages(layout);
+      if (layout.document) FPDF_CloseDocument(layout.document);
+    }
+    if (layout.failed) {
+      FPDF_CloseDocument(document);
+      return nullptr;
+    }
   }
   return document;
 }

@@ -46,9 +46,13 @@ struct SummaryLayout {
   float margin = 54;
   double wrapWidth = 504;
   float y = 738;
-  FPDF_DOCUMENT document = nullptr;  // the caller's
+  FPDF_DOCUMENT document = nullptr;  // the caller's, or with target the layout's scratch
   FPDF_PAGE page = nullptr;          // the current page, owned by the layout's user
-  SummaryTextWidth width;            // empty: MeasureSummaryTextWidth
+  // Not null: the summary. The pages are written in a scratch document and
+  // moved there a few at a time; failed is set when a move fails.
+  FPDF_DOCUMENT target = nullptr;
+  bool failed = false;
+  SummaryTextWidth width;  // empty: MeasureSummaryTextWidth
   SummaryFonts fonts;
 };
 

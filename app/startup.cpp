@@ -14,6 +14,7 @@
 #include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/open_document.h"
+#include "document/page_text_fill.h"
 #include "document/path_keys.h"
 #include "document/shelf.h"
 #include "print/print_child.h"
@@ -53,7 +54,10 @@ HWND CreateHandOffSenderWindow() {
 
 int RunMessageLoop(HWND frame, HACCEL accelerators) {
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+  for (;;) {
+    // Idle time keeps the active document's page texts for its first search.
+    FillPageTextsUntilMessage();
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) break;
     if (HandleAboutBoxMessage(&message) || HandleSecurityInfoMessage(&message)) continue;
     if (HandleToolWindowMessage(&message)) continue;
     if (HandleSettingsWindowMessage(&message) || HandleShortcutsWindowMessage(&message)) continue;

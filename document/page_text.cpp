@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "document/page_text_fill.h"
+
 namespace {
 
 struct KeptDocument {
@@ -113,6 +115,7 @@ std::wstring PageTextOf(FPDF_DOCUMENT document, int page, FPDF_TEXTPAGE textPage
 }
 
 void DropPageTexts(FPDF_DOCUMENT document) {
+  StopPageTextFill(document);
   auto entry = EntryOf(document);
   if (document && entry != g_kept.end()) Forget(entry);
 }

@@ -42,8 +42,9 @@ bool KeptPageTextIsCharIndexed(FPDF_DOCUMENT document, int page);
 // kept. Empty when the page or its text cannot be loaded.
 std::wstring PageTextOf(FPDF_DOCUMENT document, int page, FPDF_TEXTPAGE textPage);
 
-// Forgets the texts of document (null: nothing). Call after any edit of
-// its pages and before it is reloaded or closed.
+// Forgets the texts of document (null: nothing) and stops their idle fill
+// (document/page_text_fill.h). Call after any edit of its pages and before
+// it is reloaded or closed.
 void DropPageTexts(FPDF_DOCUMENT document);
 
 // Forgets every kept text.

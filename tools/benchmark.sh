@@ -17,7 +17,8 @@
 #
 # Writes a text PDF of PAGES pages (default 300), searches all of it with the
 # program's own whole-document search, first, again and with an option
-# toggled, by regular expression, and by the pathological pattern
+# toggled, by regular expression, first again after the idle fill of the
+# page texts (timed on its own), and by the pathological pattern
 # "(x+x+)+y|z" over 20 pages of runs of 20 'x' each followed by a 'z' (with
 # the UI thread's longest stall), and extracts its text with mutool in the
 # same run.
@@ -26,7 +27,8 @@
 #
 # Writes a text PDF of PAGES pages (default 1000) with two highlights a page,
 # times writing its Markup Summary (collecting, laying out, saving) and
-# mutool reading the same annotations in the same run.
+# mutool reading the same annotations, without and with the text of their
+# pages, in the same run; then the same with one page in ten highlighted.
 #
 # benchmark.sh --stamps
 #
@@ -130,8 +132,9 @@ font_figures() {
 # A generated text file with two highlights a page: writing its Markup
 # Summary beside mutool reading the same annotations.
 markup_figures() {
-  local pages=$1 file=$out/markups.pdf start
-  run_bench "$(windows_path "$file")" --make-markup-pdf "$pages" >/dev/null || return 1
+  local pages=$1 every=${2:-1} file=$out/markups.pdf start
+  run_bench "$(windows_path "$file")" --make-markup-pdf "$pages" --marked-every "$every" \
+    >/dev/null || return 1
   run_bench "$(windows_path "$file")" --markup-summary | grep -E '^markup summary'
   cat >"$out/annots.js" <<'JS'
 var doc = new Document(scriptArgs[0]);
@@ -149,7 +152,27 @@ JS
   start=$(now_ms)
   local read
   read=$(mutool run "$out/annots.js" "$file" 2>&1 | tail -1)
-  echo "reference: mutool run reading the annotations of $pages pages ($read): $(($(now_ms) - start)) ms (whole process)"
+  echo "reference: mutool run reading the annotations of $pages pages ($read): $(($(now_ms) - start)) ms (whole process; goal: the summary within 3 x)"
+  # The summary reads the marked text too: the same with the text of every
+  # page that has annotations.
+  cat >"$out/annots-text.js" <<'JS'
+var doc = new Document(scriptArgs[0]);
+var n = doc.countPages(), count = 0;
+for (var i = 0; i < n; ++i) {
+  var page = doc.loadPage(i);
+  var annots = page.getAnnotations();
+  for (var j = 0; j < annots.length; ++j) {
+    annots[j].getContents();
+    annots[j].getQuadPoints();
+    ++count;
+  }
+  if (annots.length > 0) page.toStructuredText().search("beacon");
+}
+print(count + " annotations");
+JS
+  start=$(now_ms)
+  read=$(mutool run "$out/annots-text.js" "$file" 2>&1 | tail -1)
+  echo "reference: mutool run reading the annotations and the text of their pages ($read): $(($(now_ms) - start)) ms (whole process)"
 }
 
 # A 12-megapixel JPEG imported as a stamp and the panel painted with 51
@@ -249,6 +272,7 @@ fi
 
 if [[ ${1:-} == --markups ]]; then
   markup_figures "${2:-1000}"
+  markup_figures "${2:-1000}" 10
   exit
 fi
 
@@ -302,6 +326,10 @@ for ((p = 1; p <= pages; p++)); do
 done
 
 grep -E '^(engine start|load|zoom step|search|peak memory)' "$out/engine.clean"
+start=$(now_ms)
+mutool draw -q -F txt -o "$out/file.txt" "$file" >/dev/null 2>&1
+echo "reference: mutool text extraction of the file's $page_count pages: $(($(now_ms) - start)) ms" \
+  "(whole process; goal: the first plain search no longer)"
 echo "mutool run of pages 1-$pages: $mutool_run_ms ms in all (output $format)"
 echo
 awk -v pages="$pages" -v procs="$(for ((p = 1; p <= pages; p++)); do printf '%s ' "${process_ms[$p]}"; done)" '
@@ -337,6 +365,7 @@ echo
 search_figures 300
 echo
 markup_figures 1000
+markup_figures 1000 10
 echo
 stamp_figures
 echo

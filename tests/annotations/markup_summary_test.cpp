@@ -7,8 +7,10 @@
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +32,19 @@ using brimvale_test::TempFolder;
 using brimvale_test::UniqueDocument;
 using brimvale_test::UniquePage;
 using Lines = std::vector<std::wstring>;
+
+// What the summary of FixedSummaryItems reads back as, with and without
+// notes outside the standard fonts' set.
+struct FixedSummary {
+  bool outsideStandardSet;
+  int pages;
+  long objects;
+  uint64_t hash;
+};
+constexpr FixedSummary kFixedSummaries[] = {
+    {true, 16, 602, 2489041747377807145ull},
+    {false, 15, 597, 2670152159281279550ull},
+};
 
 // One point per character: widths a test can count.
 double CountedWidth(const std::wstring& text, int, int) { return static_cast<double>(text.size()); }
@@ -280,6 +295,99 @@ TEST_F(MarkupSummaryTest, ASavedSummaryReadsBackThroughTheEngine) {
     if (found != std::wstring::npos) at = found + part.size();
   }
   EXPECT_FALSE(Contains(text, L"C:/docs"));
+}
+
+// A fixed list of items: many pages, texts that wrap at words and inside a
+// long word, notes with line breaks and outside the standard fonts' set.
+std::vector<MarkupSummaryItem> FixedSummaryItems(bool outsideStandardSet) {
+  const wchar_t* words[] = {L"harbour", L"lighthouse", L"the",     L"keeper", L"walked",
+                            L"along",   L"a",          L"shore",   L"of",     L"grey",
+                            L"stones",  L"and",        L"morning", L"tide"};
+  std::vector<MarkupSummaryItem> items;
+  unsigned seed = 7;
+  for (int i = 0; i < 240; ++i) {
+    MarkupSummaryItem item;
+    item.page = i / 3 + (i / 30) * 2;
+    item.isHighlight = i % 4 != 3;
+    item.top = 700 - (i % 3) * 100;
+    const int count = i % 7 == 6 ? 0 : 2 + static_cast<int>(i % 23);
+    for (int w = 0; w < count; ++w) {
+      seed = seed * 1103515245 + 12345;
+      if (w) item.text += L' ';
+      item.text += words[(seed >> 16) % 14];
+    }
+    if (i % 11 == 5) item.text += L" " + std::wstring(140, L'm');
+    if (i % 5 == 1) item.note = L"A note on\r\nthree\nlines " + std::to_wstring(i);
+    if (outsideStandardSet && i % 17 == 2) item.note = kCyrillicGreek + L" " + std::to_wstring(i);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+// Every object of every page of document: page, kind, text, size, place and
+// colour, one line each.
+std::string SummaryObjectDump(FPDF_DOCUMENT document) {
+  std::string dump;
+  for (int p = 0; p < FPDF_GetPageCount(document); ++p) {
+    UniquePage page(FPDF_LoadPage(document, p));
+    if (!page) {
+      dump += "page " + std::to_string(p) + " does not load\n";
+      continue;
+    }
+    FPDF_TEXTPAGE textPage = FPDFText_LoadPage(page.get());
+    for (int o = 0; o < FPDFPage_CountObjects(page.get()); ++o) {
+      FPDF_PAGEOBJECT object = FPDFPage_GetObject(page.get(), o);
+      FS_MATRIX m = {};
+      FPDFPageObj_GetMatrix(object, &m);
+      float size = 0;
+      FPDFTextObj_GetFontSize(object, &size);
+      unsigned r = 0, g = 0, b = 0, a = 0;
+      FPDFPageObj_GetFillColor(object, &r, &g, &b, &a);
+      std::string text;
+      const unsigned long bytes = FPDFTextObj_GetText(object, textPage, nullptr, 0);
+      std::vector<unsigned short> units(bytes / 2 + 1, 0);
+      if (bytes > 0) FPDFTextObj_GetText(object, textPage, units.data(), bytes);
+      for (size_t i = 0; i < units.size() && units[i]; ++i) {
+        char hex[8];
+        if (units[i] < 0x80)
+          text.push_back(static_cast<char>(units[i]));
+        else
+          text += (std::snprintf(hex, sizeof hex, "\\u%04x", units[i]), hex);
+      }
+      char line[160];
+      std::snprintf(line, sizeof line, "%d %d %.3f %.3f %.3f %.3f %.3f %.3f %.2f %u,%u,%u,%u ", p,
+                    FPDFPageObj_GetType(object), m.a, m.b, m.c, m.d, m.e, m.f, size, r, g, b, a);
+      dump += line + text + "\n";
+    }
+    if (textPage) FPDFText_ClosePage(textPage);
+  }
+  return dump;
+}
+
+uint64_t Fnv1a(const std::string& text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+// The summary of a fixed list reads back the same objects, texts, places and
+// colours as it always did (the value recorded from the first writer).
+TEST_F(MarkupSummaryTest, AFixedListGivesTheSameSummaryPages) {
+  for (const FixedSummary& fixed : kFixedSummaries) {
+    SCOPED_TRACE(fixed.outsideStandardSet ? "with notes outside the standard set" : "without");
+    UniqueDocument summary(
+        BuildMarkupSummary(FixedSummaryItems(fixed.outsideStandardSet), L"C:\\docs\\fixed.pdf"));
+    ASSERT_TRUE(summary);
+    const std::wstring target = folder_.File(L"fixed summary.pdf");
+    ASSERT_EQ(SaveMarkupSummary(summary.get(), target), SummarySaveResult::kSaved);
+    UniqueDocument saved(
+        FPDF_LoadDocument(std::string(target.begin(), target.end()).c_str(), nullptr));
+    ASSERT_TRUE(saved);
+    const std::string dump = SummaryObjectDump(saved.get());
+    EXPECT_EQ(FPDF_GetPageCount(saved.get()), fixed.pages);
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), fixed.objects);
+    EXPECT_EQ(Fnv1a(dump), fixed.hash) << dump;
+  }
 }
 
 // The recorded path of the last viewer launch.

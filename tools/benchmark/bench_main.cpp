@@ -19,6 +19,8 @@
 #include "document/atomic_write.h"
 #include "common/ui_seam.h"
 #include "document/document_access.h"
+#include "document/page_text.h"
+#include "document/page_text_fill.h"
 #include "fpdf_edit.h"
 #include "fpdf_sysfontinfo.h"
 #include "fpdf_text.h"
@@ -51,6 +53,7 @@ struct Options {
   int makeRunsPages = 0;       // --make-runs-pdf: pages of runs of 'x' to write
   bool makeFonts = false;      // --make-fonts-pdf
   int makeMarkupPages = 0;     // --make-markup-pdf: pages of the highlighted document
+  int markedEvery = 1;         // --marked-every: one page in this many highlighted
   bool markupSummary = false;  // --markup-summary
   bool makeStampJpeg = false;  // --make-stamp-jpeg
   bool stamps = false;         // --stamps
@@ -67,7 +70,7 @@ const wchar_t kUsage[] =
     L"usage: brimvale-bench FILE.pdf [--width W --height H] [--pages N] [--repeat R] "
     L"[--word WORD] [--regex PATTERN] [--pathological PATTERN]\n"
     L"       brimvale-bench OUT.pdf --make-text-pdf PAGES | --make-fonts-pdf | "
-    L"--make-markup-pdf PAGES | --make-runs-pdf PAGES\n"
+    L"--make-markup-pdf PAGES [--marked-every N] | --make-runs-pdf PAGES\n"
     L"       brimvale-bench FILE.pdf --markup-summary\n"
     L"       brimvale-bench IMAGE.jpg --make-stamp-jpeg | --stamps\n"
     L"       brimvale-bench OUT.pdf --shelf PAGES\n"
@@ -113,6 +116,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       if (!number(&options->makeRunsPages)) return false;
     } else if (arg == L"--make-markup-pdf") {
       if (!number(&options->makeMarkupPages)) return false;
+    } else if (arg == L"--marked-every") {
+      if (!number(&options->markedEvery) || options->markedEvery < 1) return false;
     } else if (arg == L"--markup-summary") {
       options->markupSummary = true;
     } else if (arg == L"--make-stamp-jpeg") {
@@ -433,6 +438,30 @@ int Run(const Options& options) {
     }
     g_app.regexMode = false;
     g_app.matchCase = false;
+    if (options.pathological.empty()) {
+      // The document opened again as the program opens it, its idle time,
+      // then the first search.
+      ClearFindResults();
+      CloseEngineDocument(document);
+      document = LoadPdfDocument(options.file.c_str());
+      if (!document) return 1;
+      g_app.document = document;
+      start = NowMs();
+      int filled = 0;
+      while (FillPageTexts(1)) ++filled;
+      const double fillMs = NowMs() - start;
+      std::printf(
+          "search idle fill of %d pages' texts: %.1f ms, at most one page between messages\n",
+          page_count, fillMs);
+      start = NowMs();
+      SearchWholeDocument(plain);
+      const double ms = NowMs() - start;
+      std::printf(
+          "search plain, first after the idle fill \"%s\" in %d pages: %zu hits, %.1f ms, "
+          "%.2f x the first plain\n",
+          Utf8(plain).c_str(), page_count, g_app.searchHits.size(), ms,
+          plainMs > 0 ? ms / plainMs : 0);
+    }
     ClearFindResults();
     SetUiSeamHandler(previous);
     ReleasePaneBitmap(0);
@@ -457,7 +486,8 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   if (options.binderTree) return RunBinderTreeBench();
-  if (options.makeMarkupPages > 0) return MakeMarkupPdf(options.file, options.makeMarkupPages);
+  if (options.makeMarkupPages > 0)
+    return MakeMarkupPdf(options.file, options.makeMarkupPages, options.markedEvery);
   if (options.markupSummary) return RunMarkupSummary(options.file);
   if (options.makeStampJpeg) return MakeStampJpeg(options.file);
   if (options.stamps) return RunStampFigures(options.file);

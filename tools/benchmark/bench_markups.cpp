@@ -35,14 +35,14 @@ bool AddHighlight(FPDF_PAGE page, float y, const wchar_t* note) {
 
 }  // namespace
 
-int MakeMarkupPdf(const std::wstring& path, int pages) {
+int MakeMarkupPdf(const std::wstring& path, int pages, int markedEvery) {
   BenchEngine engine;
   const std::string text = TextPdf(pages);
   FPDF_DOCUMENT document =
       FPDF_LoadMemDocument(text.data(), static_cast<int>(text.size()), nullptr);
   if (!document) return 1;
   bool ok = true;
-  for (int i = 0; i < pages && ok; ++i) {
+  for (int i = 0; i < pages && ok; i += markedEvery) {
     FPDF_PAGE page = FPDF_LoadPage(document, i);
     ok = page && AddHighlight(page, 740 - 14.5f * 2, L"A note on the second line.") &&
          AddHighlight(page, 740 - 14.5f * 30, L"Another note, a little longer than the first.");

@@ -5,9 +5,10 @@
 
 #include <string>
 
-// Writes TextPdf(pages) with two highlights with notes on every page to
-// path. Returns 0 on success, 1 on failure.
-int MakeMarkupPdf(const std::wstring& path, int pages);
+// Writes TextPdf(pages) with two highlights with notes on every page whose
+// index is a multiple of markedEvery to path. Returns 0 on success, 1 on
+// failure.
+int MakeMarkupPdf(const std::wstring& path, int pages, int markedEvery = 1);
 
 // Collects the markups of the document at path and writes its summary
 // beside it, printing the times. Returns 0 on success, 1 on failure.

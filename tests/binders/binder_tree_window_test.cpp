@@ -289,6 +289,28 @@ TEST_F(BinderTreeWindowTest, RowsShowTheLibraryWithTheirTextsStatesAndOrder) {
   EXPECT_EQ(g_queried.size(), 3u);
 }
 
+// The add rows rebuild every row once the control's own handling of the
+// click, which goes on to select the clicked row, has ended.
+TEST_F(BinderTreeWindowTest, ClicksOnTheAddRowsRebuildTheTreeSafely) {
+  const std::wstring pdf = WritePdf(L"added.pdf", 1);
+  MakeBinder(L"Target");
+  FillBinderTree();
+  dialogPaths = {pdf};
+  Click(Children(Node(1))[0]);
+  ASSERT_TRUE(WaitFor([&] { return Children(Node(1)).size() == 2u; }));
+  EXPECT_EQ(g_binderLibrary[1].files, std::vector<std::wstring>{pdf});
+  EXPECT_EQ(Text(Children(Node(1))[1]), L"added");
+  EXPECT_EQ(Selected(), Node(1));
+
+  savePath = File(L"Fresh.lst");
+  Click(Roots()[1]);
+  ASSERT_TRUE(WaitFor([&] { return Node(2) != nullptr; }));
+  EXPECT_EQ(Text(Node(2)), L"Fresh");
+  EXPECT_TRUE(WaitFor([&] { return Selected() == Node(2); }));
+  Pump();
+  EXPECT_EQ(g_binderLibrary.size(), 3u);
+}
+
 TEST_F(BinderTreeWindowTest, FilesBeyondTheItemDataRangeShowAsOneRow) {
   MakeBinder(L"Huge");
   std::vector<std::wstring>& files = g_binderLibrary[1].files;

@@ -21,6 +21,7 @@
 #include "document/app_state.h"
 #include "document/atomic_write.h"
 #include "document/document_slot.h"
+#include "document/page_text.h"
 #include "common/modal_loop.h"
 #include "document/path_keys.h"
 #include "fpdf_annot.h"
@@ -53,7 +54,7 @@ std::wstring AnnotationString(FPDF_ANNOTATION annot, const char* key) {
   return text;
 }
 
-// The characters of the text page inside the box, as the engine gives them.
+// The characters of the text page inside the box, as a person reads them.
 std::wstring BoundedText(FPDF_TEXTPAGE textPage, double left, double top, double right,
                          double bottom) {
   const int n = FPDFText_GetBoundedText(textPage, left, top, right, bottom, nullptr, 0);
@@ -62,7 +63,7 @@ std::wstring BoundedText(FPDF_TEXTPAGE textPage, double left, double top, double
   const int got = FPDFText_GetBoundedText(textPage, left, top, right, bottom, buffer.data(), n);
   if (got <= 0) return {};
   const int count = std::min(n, got);
-  return std::wstring(buffer.begin(), buffer.begin() + count);
+  return ReadableEngineText(std::wstring(buffer.begin(), buffer.begin() + count));
 }
 
 // The embedded font of the row, loaded once per summary; null when none.

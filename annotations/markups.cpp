@@ -10,6 +10,7 @@
 #include "document/app_state.h"
 #include "document/content_change.h"
 #include "document/document_access.h"
+#include "document/page_text.h"
 #include "document/shelf.h"
 #include "fpdf_edit.h"
 #include "view/nav_tree.h"
@@ -280,7 +281,8 @@ std::wstring GetTextUnderMarkup(FPDF_ANNOTATION annotation, FPDF_TEXTPAGE textPa
     std::vector<unsigned short> buffer(static_cast<size_t>(n) + 1, 0);
     const int got = FPDFText_GetBoundedText(textPage, left, top, right, bottom, buffer.data(), n);
     if (got <= 0) continue;
-    std::wstring piece(buffer.begin(), buffer.begin() + std::min(got, n));
+    std::wstring piece =
+        ReadableEngineText(std::wstring(buffer.begin(), buffer.begin() + std::min(got, n)));
     TrimSpaces(piece);
     if (piece.empty()) continue;
     if (!result.empty()) result += L' ';

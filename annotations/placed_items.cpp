@@ -26,6 +26,7 @@
 #include "document/document_access.h"
 #include "document/shelf.h"
 #include "fpdf_annot.h"
+#include "fpdf_doc.h"
 #include "fpdf_edit.h"
 #include "fpdf_flatten.h"
 #include "view/nav_tree.h"
@@ -373,16 +374,78 @@ std::shared_ptr<Gdiplus::Bitmap> NewArgbBitmap(int width, int height) {
 
 // Gives each annotation of page without a normal appearance the one the
 // engine draws for it: the flatten bakes only appearance streams, and
-// markups are written without one.
+// markups are written without one. A link has none to bake.
 void GiveAppearancesForFlatten(FPDF_PAGE page) {
   const int count = FPDFPage_GetAnnotCount(page);
   for (int i = 0; i < count; ++i) {
     ScopedAnnot annotation(FPDFPage_GetAnnot(page, i));
-    if (!annotation) continue;
+    if (!annotation || FPDFAnnot_GetSubtype(annotation.get()) == FPDF_ANNOT_LINK) continue;
     // An empty appearance is its terminator alone.
     if (FPDFAnnot_GetAP(annotation.get(), FPDF_ANNOT_APPEARANCEMODE_NORMAL, nullptr, 0) > 2)
       continue;
     EPDFAnnot_GenerateAppearance(annotation.get());
+  }
+}
+
+// A link of a page before the flatten, which drops every annotation of the
+// page: its rectangle and what it leads to.
+struct KeptLink {
+  FS_RECTF rect = {};
+  std::string uri;      // a URI action's address; empty for a go-to
+  int targetPage = -1;  // a go-to's page of this document
+  FPDF_BOOL hasX = 0, hasY = 0, hasZoom = 0;
+  FS_FLOAT x = 0, y = 0, zoom = 0;
+};
+
+constexpr unsigned long kMaxLinkUriBytes = 64 * 1024;
+
+// The links of page that lead somewhere the engine can write again: a page
+// of this document or a URI.
+std::vector<KeptLink> CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page) {
+  std::vector<KeptLink> links;
+  int position = 0;
+  FPDF_LINK link = nullptr;
+  while (FPDFLink_Enumerate(page, &position, &link)) {
+    KeptLink kept;
+    if (!link || !FPDFLink_GetAnnotRect(link, &kept.rect)) continue;
+    FPDF_ACTION action = FPDFLink_GetAction(link);
+    const unsigned long type = action ? FPDFAction_GetType(action) : PDFACTION_UNSUPPORTED;
+    FPDF_DEST dest = FPDFLink_GetDest(document, link);
+    if (!dest && type == PDFACTION_GOTO) dest = FPDFAction_GetDest(document, action);
+    if (dest) {
+      kept.targetPage = FPDFDest_GetDestPageIndex(document, dest);
+      FPDFDest_GetLocationInPage(dest, &kept.hasX, &kept.hasY, &kept.hasZoom, &kept.x, &kept.y,
+                                 &kept.zoom);
+    } else if (type == PDFACTION_URI) {
+      const unsigned long size = FPDFAction_GetURIPath(document, action, nullptr, 0);
+      if (size > 1 && size <= kMaxLinkUriBytes) {
+        std::string uri(size, '\0');
+        if (FPDFAction_GetURIPath(document, action, uri.data(), size) == size) {
+          uri.resize(size - 1);
+          kept.uri = std::move(uri);
+        }
+      }
+    }
+    if (kept.targetPage >= 0 || !kept.uri.empty()) links.push_back(std::move(kept));
+  }
+  return links;
+}
+
+// Writes the links again onto the flattened page.
+void RestoreLinks(FPDF_DOCUMENT document, FPDF_PAGE page, const std::vector<KeptLink>& links) {
+  for (const KeptLink& kept : links) {
+    ScopedAnnot annotation(FPDFPage_CreateAnnot(page, FPDF_ANNOT_LINK));
+    if (!annotation || !FPDFAnnot_SetRect(annotation.get(), &kept.rect)) continue;
+    if (!kept.uri.empty()) {
+      FPDFAnnot_SetURI(annotation.get(), kept.uri.c_str());
+      continue;
+    }
+    ScopedPage target(FPDF_LoadPage(document, kept.targetPage));
+    if (!target) continue;
+    FPDF_DEST dest = EPDFDest_CreateXYZ(target.get(), kept.hasX, kept.x, kept.hasY, kept.y,
+                                        kept.hasZoom, kept.zoom);
+    FPDF_ACTION action = dest ? EPDFAction_CreateGoTo(document, dest) : nullptr;
+    if (action) EPDFAnnot_SetAction(annotation.get(), action);
   }
 }
 
@@ -758,7 +821,11 @@ void FlattenDocument() {
     ScopedPage page(FPDF_LoadPage(document, pageIndex));
     if (!page) continue;
     GiveAppearancesForFlatten(page.get());
-    if (FPDFPage_Flatten(page.get(), FLAT_NORMALDISPLAY) == FLATTEN_SUCCESS) flattened = true;
+    const std::vector<KeptLink> links = CollectLinks(document, page.get());
+    if (FPDFPage_Flatten(page.get(), FLAT_NORMALDISPLAY) == FLATTEN_SUCCESS) {
+      flattened = true;
+      RestoreLinks(document, page.get(), links);
+    }
     // Items of a page the engine could not flatten are still annotations.
     if (!owner) continue;
     std::vector<PlacedItem> stored = ReadStoredItemsOfPage(page.get());

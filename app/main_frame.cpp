@@ -632,6 +632,10 @@ void FrameUpdateWindowTitle() {
     }
   }
   SetWindowTextW(g_app.mainWindow, title.c_str());
+  // The title follows every change of the shown documents and pages, by
+  // whatever road (a hand-off, queued work): a note of one no longer shown
+  // goes too.
+  HideStaleMarkupNoteTooltip();
 }
 
 }  // namespace

@@ -126,6 +126,8 @@ void BuildFileMenu(HMENU file) {
   Separator(file);
   Append(file, IDM_FILE_SAVE);
   Append(file, IDM_FILE_SAVE_AS);
+  Append(file, IDM_FILE_SAVE_ALL);
+  Append(file, IDM_FILE_DISCARD_ALL);
   Separator(file);
   Append(file, IDM_FILE_PRINT);
   Separator(file);

@@ -183,6 +183,7 @@ void RestoreBinderFileView(int binder, const wchar_t* path) {
       RenderPanePage(1);
     }
   }
+  UpdateStatusBar();
   UpdateMenuStates();
   RepaintFrame(false);
 }

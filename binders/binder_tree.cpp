@@ -38,6 +38,19 @@ constexpr UINT kTooltipAutoPopMs = 15000;
 // Posted to the tree after a rename: the rebuild waits until the label
 // edit that asked for it has ended.
 constexpr UINT kRebuildAfterRename = WM_APP + 61;
+// Posted to the tree from its click notifications: a row's action may
+// rebuild every row, and the control goes on to use the clicked item once
+// the notification returns, so the action waits until then.
+constexpr UINT kRunDeferredRowAction = WM_APP + 62;
+// Posted when a rebuild was asked for while a notification was handled.
+constexpr UINT kRefillAfterNotification = WM_APP + 63;
+
+struct DeferredRowAction {
+  bool menu = false;         // the context menu, else the click's action
+  HTREEITEM item = nullptr;  // the row under the pointer; null for none
+  POINT screen = {};         // where the menu opens
+  unsigned fill = 0;         // g_fillCount when posted; a rebuild since drops it
+};
 
 struct BinderTreeDrag {
   int mode = 0;  // 0 none, 1 a binder, 2 a file
@@ -52,6 +65,11 @@ BinderTreeDrag g_drag;
 // press in the tree and when a drag begins.
 HTREEITEM g_lastClicked = nullptr;
 bool g_rebuilding = false;
+// Tree notifications being handled, and a rebuild asked for meanwhile.
+int g_notifyDepth = 0;
+bool g_refillPending = false;
+unsigned g_fillCount = 0;
+std::vector<DeferredRowAction> g_deferred;
 void (*g_panelToggle)() = nullptr;
 int (*g_menuChooser)(HMENU) = nullptr;
 DWORD (*g_attributesQuery)(const wchar_t*) = nullptr;
@@ -677,13 +695,21 @@ HTREEITEM ItemAtScreenPoint(POINT screen) {
   return (hit.flags & TVHT_ONITEM) ? item : nullptr;
 }
 
-// A click on a file row opens it only when the row is selected already:
-// a click that moves the selection opens through the selection change,
-// whichever of the two notifications the control sends first.
+void DeferRowAction(bool menu, HTREEITEM item, POINT screen) {
+  g_deferred.push_back(DeferredRowAction{menu, item, screen, g_fillCount});
+  PostMessageW(Tree(), kRunDeferredRowAction, 0, 0);
+}
+
 void OnClick() {
   POINT cursor;
   GetCursorPos(&cursor);
-  HTREEITEM item = ItemAtScreenPoint(cursor);
+  DeferRowAction(false, ItemAtScreenPoint(cursor), cursor);
+}
+
+// A click on a file row opens it only when the row is selected already:
+// a click that moves the selection opens through the selection change,
+// whichever of the two the control gives first.
+void RunClick(HTREEITEM item) {
   uint32_t data = 0;
   if (!ItemData(item, &data)) return;
   const BinderRow row = DecodeBinderItemData(data);
@@ -713,7 +739,18 @@ void OnRightClick() {
   hit.pt = client;
   HTREEITEM item = reinterpret_cast<HTREEITEM>(
       SendMessageW(Tree(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-  ShowBinderTreeContextMenu(screen.x, screen.y, item);
+  DeferRowAction(true, item, screen);
+}
+
+void RunDeferredRowAction() {
+  if (g_deferred.empty()) return;
+  const DeferredRowAction action = g_deferred.front();
+  g_deferred.erase(g_deferred.begin());
+  if (action.fill != g_fillCount) return;
+  if (action.menu)
+    ShowBinderTreeContextMenu(action.screen.x, action.screen.y, action.item);
+  else
+    RunClick(action.item);
 }
 
 void OnItemExpanded(const NMTREEVIEWW* expand) {
@@ -869,6 +906,12 @@ void CreateBinderPanel(HWND frame, HINSTANCE instance, int headerId, int treeId)
 void FillBinderTree() {
   HWND tree = Tree();
   if (!tree) return;
+  // The control still holds the items a notification named.
+  if (g_notifyDepth > 0) {
+    g_refillPending = true;
+    return;
+  }
+  ++g_fillCount;
   const KeptSelection kept = RememberSelection();
   SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
   g_rebuilding = true;
@@ -927,8 +970,9 @@ void SelectBinderInTree(int binder) {
   }
 }
 
-bool OnBinderTreeNotify(const NMHDR* header, LRESULT* result) {
-  if (!header || !Tree() || header->hwndFrom != Tree()) return false;
+namespace {
+
+bool HandleTreeNotify(const NMHDR* header, LRESULT* result) {
   *result = 0;
   NMHDR* mutableHeader = const_cast<NMHDR*>(header);
   switch (header->code) {
@@ -966,6 +1010,16 @@ bool OnBinderTreeNotify(const NMHDR* header, LRESULT* result) {
       return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool OnBinderTreeNotify(const NMHDR* header, LRESULT* result) {
+  if (!header || !Tree() || header->hwndFrom != Tree()) return false;
+  ++g_notifyDepth;
+  const bool handled = HandleTreeNotify(header, result);
+  if (--g_notifyDepth == 0 && g_refillPending) PostMessageW(Tree(), kRefillAfterNotification, 0, 0);
+  return handled;
 }
 
 LRESULT CALLBACK BinderTreeSubclassProc(HWND tree, UINT message, WPARAM wParam, LPARAM lParam,
@@ -1021,6 +1075,15 @@ LRESULT CALLBACK BinderTreeSubclassProc(HWND tree, UINT message, WPARAM wParam, 
     case kRebuildAfterRename:
       FillBinderTree();
       SelectBinderInTree(static_cast<int>(wParam));
+      return 0;
+    case kRunDeferredRowAction:
+      RunDeferredRowAction();
+      return 0;
+    case kRefillAfterNotification:
+      if (g_refillPending && g_notifyDepth == 0) {
+        g_refillPending = false;
+        FillBinderTree();
+      }
       return 0;
   }
   return DefSubclassProc(tree, message, wParam, lParam);

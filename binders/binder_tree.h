@@ -62,7 +62,8 @@ void CreateBinderPanel(HWND frame, HINSTANCE instance, int headerId, int treeId)
 
 // Rebuilds every row from the binder library, keeping the selection by its
 // indices. Nothing while the tree does not exist. Network members are never
-// probed here.
+// probed here. Asked for while a notification of the tree is handled, the
+// rebuild runs once the control has finished with it (posted).
 void FillBinderTree();
 // Selects the first root row of binder; nothing without the tree.
 void SelectBinderInTree(int binder);

@@ -11,6 +11,7 @@
 
 #include "annotations/placed_items.h"
 #include "annotations/placing.h"
+#include "common/scoped_engine.h"
 #include "common/scoped_win32.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
@@ -93,11 +94,29 @@ namespace {
 HashMap<FPDF_DOCUMENT, uint64_t> g_documentSerials;
 HashMap<FPDF_DOCUMENT, std::wstring> g_documentSources;
 uint64_t g_lastDocumentSerial = 0;
+// The error of the last load that the engine took but we refused; 0 when
+// the engine's own last error stands.
+unsigned long g_refusedLoadError = 0;
+
+// A page tree that contains itself gives a page count and no page. A file
+// without pages is told of by the callers.
+bool FirstPageLoads(FPDF_DOCUMENT document) {
+  if (FPDF_GetPageCount(document) <= 0) return true;
+  ScopedPage page(FPDF_LoadPage(document, 0));
+  return page.get() != nullptr;
+}
 }  // namespace
 
 FPDF_DOCUMENT LoadPdfDocument(const wchar_t* path) {
+  g_refusedLoadError = 0;
   if (!path) return nullptr;
   FPDF_DOCUMENT document = g_readOnlyViewer ? LoadIntoMemory(path) : LoadFromPath(path);
+  if (document && !FirstPageLoads(document)) {
+    FPDF_CloseDocument(document);
+    g_viewerDocumentBuffers.erase(document);
+    g_refusedLoadError = FPDF_ERR_PAGE;
+    return nullptr;
+  }
   if (document) {
     g_documentSerials[document] = ++g_lastDocumentSerial;
     g_documentSources[document] = path;
@@ -118,7 +137,7 @@ uint64_t GetDocumentSerial(FPDF_DOCUMENT document) {
 void ReportPdfOpenError() {
   wchar_t text[256];
   std::swprintf(text, std::size(text), L"Could not open PDF.\n(PDFium error %lu)",
-                FPDF_GetLastError());
+                g_refusedLoadError ? g_refusedLoadError : FPDF_GetLastError());
   ShowMessageBox(g_app.mainWindow, text, kProductTitle, MB_ICONERROR | MB_OK);
 }
 

@@ -27,7 +27,9 @@ bool* GetPaneModifiedFlag(int pane);
 // Opens a PDF file. A read-only viewer process reads the whole file into
 // memory first (kept in g_viewerDocumentBuffers) and keeps no handle on the
 // file. Returns null when the file cannot be opened or parsed; shows
-// nothing (the caller reports with ReportPdfOpenError). The caller closes
+// nothing (the caller reports with ReportPdfOpenError); a file whose first
+// page cannot be loaded (a page tree that contains itself) is refused as
+// FPDF_ERR_PAGE. The caller closes
 // the document with CloseEngineDocument.
 FPDF_DOCUMENT LoadPdfDocument(const wchar_t* path);
 
@@ -46,7 +48,8 @@ std::wstring GetDocumentSourcePath(FPDF_DOCUMENT document);
 // same handle to the next document.
 void CloseEngineDocument(FPDF_DOCUMENT document);
 
-// Tells the user, owned by g_app.mainWindow, the engine's last error.
+// Tells the user, owned by g_app.mainWindow, the engine's last error, or
+// the refusal of the last LoadPdfDocument.
 void ReportPdfOpenError();
 
 // Loads page pageIndex (clamped to the document) of the pane's document

@@ -32,12 +32,18 @@ namespace {
 // The page count field of the pane's slot.
 int32_t& SlotPageCount(int pane) { return GetDocumentSlot(pane).pageCount; }
 
+// True when pane holds the document of owner's slot: both panes outside Two
+// Documents (pane 1 too in Single Page, where it is hidden), else owner.
+bool PaneHoldsDocumentOf(int pane, int owner) {
+  return g_app.viewMode != ViewTwoDocuments || pane == owner;
+}
+
 // Drops the bitmap and the page of every pane that shows the document of
 // owner's slot; the engine's page objects must not outlive a change of the
 // page tree.
 void ReleasePanesOfDocument(int owner) {
   for (int shown = 0; shown < 2; ++shown) {
-    if (!PaneShowsDocumentOf(shown, owner)) continue;
+    if (!PaneHoldsDocumentOf(shown, owner)) continue;
     ReleasePaneBitmap(shown);
     ClosePanePage(shown);
   }
@@ -75,7 +81,7 @@ void RecordInsertedPages(int owner, FPDF_DOCUMENT document, int32_t position, in
   ShiftSelectedItemAfterInsert(document, position, inserted);
   ShiftPageRotationsAfterInsert(position, inserted, GetPaneRotationMap(owner));
   for (int pane = 0; pane < 2; ++pane)
-    if (PaneShowsDocumentOf(pane, owner)) ShiftPaneHistoryAfterInsert(pane, position, inserted);
+    if (PaneHoldsDocumentOf(pane, owner)) ShiftPaneHistoryAfterInsert(pane, position, inserted);
   SlotPageCount(owner) = newCount;
   *GetPaneModifiedFlag(owner) = true;
   MarkActiveDocumentChanged();
@@ -97,7 +103,7 @@ void ShowPanesAfterInsert(int owner, int32_t position, int32_t inserted, bool ju
   for (int pane = 0; pane < 2; ++pane)
     pages[pane] = PageAfterInsert(pane, position, inserted, jumpActive);
   for (int pane = 0; pane < 2; ++pane) {
-    if (!PaneShowsDocumentOf(pane, owner)) continue;
+    if (!PaneHoldsDocumentOf(pane, owner)) continue;
     if (pane == 1 && g_app.viewMode == ViewBook) continue;
     GoToPage(pane, pages[pane], 0);
   }
@@ -197,7 +203,7 @@ void DeleteCurrentPage() {
   const int32_t newCount = FPDF_GetPageCount(document);
   if (newCount != oldCount - 1) {
     for (int pane = 0; pane < 2; ++pane)
-      if (PaneShowsDocumentOf(pane, owner) && !(pane == 1 && g_app.viewMode == ViewBook))
+      if (PaneHoldsDocumentOf(pane, owner) && !(pane == 1 && g_app.viewMode == ViewBook))
         GoToPage(pane, g_app.panes[pane].currentPage, 0);
     RepaintFrame(false);
     return;
@@ -208,7 +214,7 @@ void DeleteCurrentPage() {
   *GetPaneModifiedFlag(owner) = true;
   MarkActiveDocumentChanged();
   for (int pane = 0; pane < 2; ++pane)
-    if (PaneShowsDocumentOf(pane, owner)) ShiftPaneHistoryAfterDelete(pane, page);
+    if (PaneHoldsDocumentOf(pane, owner)) ShiftPaneHistoryAfterDelete(pane, page);
 
   // Both targets are taken before either pane moves: in Book mode moving
   // pane 0 moves pane 1 too.
@@ -217,8 +223,10 @@ void DeleteCurrentPage() {
     const int32_t shown = g_app.panes[pane].currentPage;
     targets[pane] = ClampPage(page < shown ? shown - 1 : shown, newCount);
   }
+  // In Book mode pane 1 follows pane 0: the spread keeps its left index.
   for (int pane = 0; pane < 2; ++pane)
-    if (PaneShowsDocumentOf(pane, owner)) GoToPage(pane, targets[pane], 0);
+    if (PaneHoldsDocumentOf(pane, owner) && !(pane == 1 && g_app.viewMode == ViewBook))
+      GoToPage(pane, targets[pane], 0);
   RebuildBookmarksTree();
   RepaintFrame(false);
 }

@@ -59,6 +59,12 @@ std::wstring ExtractTextPageText(FPDF_TEXTPAGE textPage, bool* charIndexed) {
   return text;
 }
 
+std::wstring ReadableEngineText(std::wstring text) {
+  for (wchar_t& c : text)
+    if (c == L'\uFFFE' || c == L'\u0002') c = L'-';
+  return text;
+}
+
 const std::wstring* FindKeptPageText(FPDF_DOCUMENT document, int page) {
   if (!document || page < 0) return nullptr;
   KeptDocument* entry = LiveEntry(document);

@@ -23,6 +23,12 @@ constexpr size_t kMaxKeptPageTextChars = size_t{64} << 20;
 // characters and none of them a surrogate.
 std::wstring ExtractTextPageText(FPDF_TEXTPAGE textPage, bool* charIndexed = nullptr);
 
+// Text from the engine as a person reads it: the engine gives a hyphen at
+// a line end as U+FFFE in a range's text and as U+0002 in a character's
+// code and a bounded text; both become "-". For copies, summaries, labels
+// and shown texts; searches match the engine's own text.
+std::wstring ReadableEngineText(std::wstring text);
+
 // The kept text of page `page` of document, or null when none is kept (or
 // the document's page count changed since). The pointer stays valid until
 // the next call of a function of this header.

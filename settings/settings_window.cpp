@@ -364,7 +364,11 @@ void ApplyBookModeOverrides() {
   } else {
     g_bookModeSavedView.saved = false;
   }
-  RepaintFrame(true);
+  // The panes are refitted to the centred divider, as Equal Panes does.
+  if (g_settings.bookEqualizePanes)
+    RefitPanes();
+  else
+    RepaintFrame(true);
 }
 
 // --- Immediate actions -----------------------------------------------------

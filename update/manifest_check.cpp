@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 #include <map>
+#include <vector>
 
 #include "update/update_text.h"
 
@@ -119,7 +120,7 @@ bool IsHttpsAddressOnHost(const std::string& uri, const wchar_t* updateHost) {
 
 bool ManifestNamesPackage(const std::string& manifest, const std::string& name,
                           const std::string& publisher, const wchar_t* updateHost) {
-  int depth = 0;
+  std::vector<std::string> open;  // names of the elements not closed yet
   bool sawRoot = false;
   int mainElements = 0;
   Tag main;
@@ -143,20 +144,27 @@ bool ManifestNamesPackage(const std::string& manifest, const std::string& name,
       Tag tag;
       if (!ParseTag(manifest, at, &tag)) return false;
       if (tag.closing) {
-        if (--depth < 0) return false;
+        if (open.empty() || open.back() != tag.name) return false;
+        open.pop_back();
         continue;
       }
-      if (depth == 0) {
+      // Every address the installer may fetch (the manifest's own, the
+      // main package's, dependencies and optional packages) stays on the
+      // update service.
+      const auto uri = tag.attributes.find("Uri");
+      if (uri != tag.attributes.end() && !IsHttpsAddressOnHost(uri->second, updateHost))
+        return false;
+      if (open.empty()) {
         if (sawRoot || tag.name != "AppInstaller") return false;
         sawRoot = true;
-      } else if (depth == 1 && (tag.name == "MainPackage" || tag.name == "MainBundle")) {
+      } else if (open.size() == 1 && (tag.name == "MainPackage" || tag.name == "MainBundle")) {
         main = tag;
         mainElements++;
       }
-      if (!tag.selfClosing) depth++;
+      if (!tag.selfClosing) open.push_back(tag.name);
     }
   }
-  if (!sawRoot || depth != 0 || mainElements != 1) return false;
+  if (!sawRoot || !open.empty() || mainElements != 1) return false;
   auto attribute = [&](const char* key) -> const std::string* {
     auto it = main.attributes.find(key);
     return it == main.attributes.end() ? nullptr : &it->second;

@@ -13,9 +13,12 @@ bool IsUpdateServiceHost(const wchar_t* host, const wchar_t* updateHost);
 // True when manifest is an AppInstaller document whose one MainPackage or
 // MainBundle element (a child of the root) has the attributes Name and
 // Publisher equal to name and publisher, and a Uri that is an https
-// address on updateHost. Comments, processing instructions and CDATA are
-// skipped; a document type declaration, a malformed tag, a second main
-// element or a repeated attribute refuses the manifest.
+// address on updateHost. Any other Uri attribute (the root's, those of
+// Dependencies, OptionalPackages and any element) must be an https address
+// on updateHost as well. Comments, processing instructions and CDATA are
+// skipped; a document type declaration, a malformed tag, a closing tag
+// that does not close the open element, a second main element or a
+// repeated attribute refuses the manifest.
 bool ManifestNamesPackage(const std::string& manifest, const std::string& name,
                           const std::string& publisher, const wchar_t* updateHost);
 

@@ -13,6 +13,7 @@
 #include "common/scoped_win32.h"
 #include "document/app_state.h"
 #include "document/page_rotations.h"
+#include "document/page_text.h"
 #include "fpdf_text.h"
 #include "view/argb_cursor.h"
 #include "view/links_history.h"
@@ -184,7 +185,8 @@ std::wstring GetSelectedText() {
   size_t length = 0;
   while (length < static_cast<size_t>(written) && length < units.size() && units[length] != 0)
     ++length;
-  return std::wstring(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(length));
+  return ReadableEngineText(
+      std::wstring(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(length)));
 }
 
 bool CopySelectionToClipboard() {

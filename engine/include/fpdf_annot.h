@@ -165,6 +165,13 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_SetFlags(FPDF_ANNOTATION annot, in
 // Returns false (0) on failure, and for subtypes the engine draws none for.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV EPDFAnnot_GenerateAppearance(FPDF_ANNOTATION annot);
 
+// Gives a link annotation a URI action to uri (7-bit text). Returns false
+// (0) on failure.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_SetURI(FPDF_ANNOTATION annot, const char* uri);
+// An entry of this engine build: makes action (EPDFAction_CreateGoTo) the
+// annotation's action. Returns false (0) on failure.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV EPDFAnnot_SetAction(FPDF_ANNOTATION annot, FPDF_ACTION action);
+
 #ifdef __cplusplus
 }
 #endif

@@ -68,6 +68,14 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFDest_GetLocationInPage(FPDF_DEST dest, F
                                                                FPDF_BOOL* hasZoomVal, FS_FLOAT* x,
                                                                FS_FLOAT* y, FS_FLOAT* zoom);
 
+// Entries of this engine build: a destination on page at the location whose
+// values are given where their flag is set, and a go-to action of document
+// to dest. Both belong to the document. Return null on failure.
+FPDF_EXPORT FPDF_DEST FPDF_CALLCONV EPDFDest_CreateXYZ(FPDF_PAGE page, FPDF_BOOL hasXVal, float x,
+                                                       FPDF_BOOL hasYVal, float y,
+                                                       FPDF_BOOL hasZoomVal, float zoom);
+FPDF_EXPORT FPDF_ACTION FPDF_CALLCONV EPDFAction_CreateGoTo(FPDF_DOCUMENT document, FPDF_DEST dest);
+
 // Links: handles belong to the page.
 // Returns null on failure.
 FPDF_EXPORT FPDF_LINK FPDF_CALLCONV FPDFLink_GetLinkAtPoint(FPDF_PAGE page, double x, double y);

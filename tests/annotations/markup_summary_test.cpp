@@ -440,6 +440,19 @@ TEST_F(MarkupSummaryTest, SavingOverTheOpenDocumentLeavesItsFileAlone) {
   EXPECT_EQ(CollectMarkupSummaryItems(g_app.document).size(), 3u);
 }
 
+TEST_F(MarkupSummaryTest, ALineEndHyphenIsWrittenAsAHyphen) {
+  UniqueDocument document = brimvale_test::LoadPdf(fixtures::HyphenatedLinesPdf());
+  ASSERT_TRUE(document);
+  {
+    UniquePage page(FPDF_LoadPage(document.get(), 0));
+    ASSERT_TRUE(page);
+    AddMarkup(page.get(), FPDF_ANNOT_HIGHLIGHT, {kLine1Box, kLine2Box}, L"");
+  }
+  const std::vector<MarkupSummaryItem> items = CollectMarkupSummaryItems(document.get());
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].text, L"informa- tion");
+}
+
 TEST_F(MarkupSummaryTest, TellsWhenThereIsNothingToSummarize) {
   open_view_test::UiRecorder ui;
   CreateMarkupSummaryDocument(RecordLaunch);

@@ -547,4 +547,25 @@ TEST_F(MarkupTest, CollectMarkupsSkipsWhatItCannotRead) {
   EXPECT_EQ(shown.size(), 4u);
 }
 
+// The tree's label and tip of a markup over a word broken at a line end.
+TEST_F(MarkupTest, ALineEndHyphenIsListedAsAHyphen) {
+  const std::string pdf = fixtures::BuildPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+      fixtures::HelveticaFontObject(),
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
+      ">> >> /Contents 5 0 R /Annots [6 0 R] >>",
+      fixtures::StreamObject(fixtures::ShowText("informa-", 72, 700, 24) +
+                             fixtures::ShowText("tion", 72, 650, 24)),
+      "<< /Type /Annot /Subtype /Highlight /Rect [70 640 300 725] /QuadPoints [70 725 300 725 "
+      "70 690 300 690 70 675 300 675 70 640 300 640] >>",
+  });
+  UniqueDocument document = reading_test::LoadPdf(pdf);
+  ASSERT_NE(document, nullptr);
+  std::vector<MarkupEntry> markups;
+  CollectMarkups(document.get(), markups);
+  ASSERT_EQ(markups.size(), 1u);
+  EXPECT_EQ(markups[0].text, L"informa- tion");
+}
+
 }  // namespace

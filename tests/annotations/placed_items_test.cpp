@@ -22,6 +22,7 @@
 #include "document/app_state.h"
 #include "document/document_access.h"
 #include "fpdf_annot.h"
+#include "fpdf_doc.h"
 #include "fpdf_edit.h"
 #include "fpdf_flatten.h"
 #include "fpdf_text.h"
@@ -796,6 +797,48 @@ TEST_F(PlacedItemsTest, FlatteningForeignAnnotationsBakesTheirAppearance) {
   EXPECT_EQ(CountPixels(RenderPage(document, 612, 792), 612, left, top, right, bottom, IsYellow),
             area);
   EXPECT_TRUE(g_app.modified);
+}
+
+// Where the link over box of page 0 leads: the page index of a go-to, or
+// the address of a URI action ("" for none).
+std::string LinkTarget(FPDF_DOCUMENT document, const fixtures::PdfBox& box) {
+  UniquePage page(FPDF_LoadPage(document, 0));
+  FPDF_LINK link =
+      FPDFLink_GetLinkAtPoint(page.get(), (box.left + box.right) / 2, (box.bottom + box.top) / 2);
+  if (!link) return "";
+  FPDF_DEST dest = FPDFLink_GetDest(document, link);
+  FPDF_ACTION action = FPDFLink_GetAction(link);
+  if (!dest && action && FPDFAction_GetType(action) == PDFACTION_GOTO)
+    dest = FPDFAction_GetDest(document, action);
+  if (dest) return "page " + std::to_string(FPDFDest_GetDestPageIndex(document, dest));
+  if (!action || FPDFAction_GetType(action) != PDFACTION_URI) return "";
+  char uri[256] = {};
+  FPDFAction_GetURIPath(document, action, uri, sizeof(uri));
+  return uri;
+}
+
+TEST_F(PlacedItemsTest, FlatteningKeepsTheLinksAndWhereTheyLead) {
+  FPDF_DOCUMENT document = OpenBytes(fixtures::LinksPdf());
+  {
+    UniquePage page(FPDF_LoadPage(document, 0));
+    ScopedTextPage textPage(FPDFText_LoadPage(page.get()));
+    ASSERT_TRUE(AddMarkupAnnotation(page.get(), textPage.get(), 0, 4, kMarkupHighlight,
+                                    MarkupColorChoice{255, 235, 60, 255}));
+  }
+  const std::string uri(fixtures::kLinkUri);
+  UiRecorder ui;
+  ui.answers = {IDOK};
+  FlattenDocument();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "flattened" : "saved and reopened");
+    std::vector<int> subtypes;
+    for (const auto& entry : PageAnnotations(document, 0)) subtypes.push_back(entry.subtype);
+    EXPECT_EQ(subtypes, std::vector<int>(3, FPDF_ANNOT_LINK)) << "the highlight goes, links stay";
+    EXPECT_EQ(LinkTarget(document, fixtures::kGoToLinkBox), "page 1");
+    EXPECT_EQ(LinkTarget(document, fixtures::kUriLinkBox), uri);
+    EXPECT_EQ(LinkTarget(document, fixtures::kActionLinkBox), "page 2");
+    document = SaveAndReopen();
+  }
 }
 
 TEST_F(PlacedItemsTest, FlatteningKeepsTheProgramsOwnMarkups) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "annotations/note_tooltip.h"
 #include "annotations/tool_windows.h"
 #include "app/commands.h"
 #include "app/frame_fixture.h"
 #include "document/app_state.h"
+#include "document/open_document.h"
 #include "fpdf_annot.h"
 
 namespace app_input_test {
@@ -48,6 +50,33 @@ TEST_F(FrameMarkup, SpaceHighlightsAndCtrlSpaceStrikesTheSelection) {
   }
   ASSERT_EQ(AnnotationCount(), 2);
   EXPECT_EQ(Subtype(1), FPDF_ANNOTATION_SUBTYPE(FPDF_ANNOT_STRIKEOUT));
+}
+
+// A hand-off or queued work opens another document with no command or
+// input of the frame's: the note shown for the old one goes.
+TEST_F(FrameMarkup, ANoteTipGoesWhenAnotherDocumentOpens) {
+  const std::wstring other = WritePdf(L"other.pdf", 1);
+  ASSERT_TRUE(Open(WritePdf(L"noted.pdf", 1)));
+  FPDF_PAGE page = g_app.panes[0].pdfPage;
+  const float width = FPDF_GetPageWidthF(page);
+  const float height = FPDF_GetPageHeightF(page);
+  FPDF_ANNOTATION annotation = FPDFPage_CreateAnnot(page, FPDF_ANNOT_HIGHLIGHT);
+  ASSERT_NE(annotation, nullptr);
+  const FS_QUADPOINTSF quad = {0, height, width, height, 0, 0, width, 0};
+  FPDFAnnot_AppendAttachmentPoints(annotation, &quad);
+  const FS_RECTF rect = {0, height, width, 0};
+  FPDFAnnot_SetRect(annotation, &rect);
+  const std::u16string note = u"a note";
+  FPDFAnnot_SetStringValue(annotation, "Contents", reinterpret_cast<FPDF_WIDESTRING>(note.c_str()));
+  FPDFPage_CloseAnnot(annotation);
+  RECT client = {};
+  GetClientRect(frame(), &client);
+  for (int y = 40; y < client.bottom && g_markupNoteTooltip.hoveredAnnot < 0; y += 40)
+    for (int x = 40; x < client.right && g_markupNoteTooltip.hoveredAnnot < 0; x += 40)
+      ShowMarkupNoteTooltip(x, y);
+  ASSERT_EQ(g_markupNoteTooltip.hoveredAnnot, 0);
+  ASSERT_TRUE(OpenDocumentInPane(other.c_str(), 0, kRegisterNothing, false, nullptr));
+  EXPECT_EQ(g_markupNoteTooltip.hoveredAnnot, -1);
 }
 
 TEST_F(FrameMarkup, MarkUpCommandTogglesItsWindowAndEscClosesIt) {

@@ -303,6 +303,39 @@ TEST_F(MenuCommands, EveryMenuBarEntryShowsItsTableTextAndGroupingIsChecked) {
   }
 }
 
+TEST_F(MenuCommands, TheFileMenuListsItsEntriesInOrder) {
+  InitPopup(0);
+  // 0 a separator, -1 the Recent Documents entry.
+  const std::vector<int> expected = {IDM_FILE_OPEN,
+                                     IDM_FILE_OPEN_SEPARATE_VIEWER,
+                                     -1,
+                                     0,
+                                     IDM_FILE_ADD_NEW_BINDER,
+                                     IDM_FILE_ADD_EXISTING_BINDER,
+                                     0,
+                                     IDM_FILE_PREV_IN_FOLDER,
+                                     IDM_FILE_NEXT_IN_FOLDER,
+                                     0,
+                                     IDM_FILE_SAVE,
+                                     IDM_FILE_SAVE_AS,
+                                     IDM_FILE_SAVE_ALL,
+                                     IDM_FILE_DISCARD_ALL,
+                                     0,
+                                     IDM_FILE_PRINT,
+                                     0,
+                                     IDM_FILE_CLOSE,
+                                     0,
+                                     IDM_FILE_EXIT};
+  std::vector<int> ids;
+  for (const MenuEntry& entry : EntriesOf(GetSubMenu(bar(), 0)))
+    ids.push_back(entry.label == L"Recent &Documents" ? -1 : static_cast<int>(entry.id));
+  EXPECT_EQ(ids, expected);
+  // Both start enabled in the main process and report when there is
+  // nothing to save or discard.
+  EXPECT_FALSE(Grayed(IDM_FILE_SAVE_ALL));
+  EXPECT_FALSE(Grayed(IDM_FILE_DISCARD_ALL));
+}
+
 TEST_F(MenuCommands, ARecentCommandOpensItsFileInTheActivePane) {
   const std::vector<std::wstring> saved = g_settings.recentFiles;
   const std::wstring first = WritePdf(L"first.pdf", 1);

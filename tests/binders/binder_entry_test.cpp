@@ -10,6 +10,7 @@
 #include "binders/binder_fixture.h"
 #include "binders/binder_list.h"
 #include "binders/binder_records.h"
+#include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "document/binder_links.h"
 #include "document/document_access.h"
@@ -72,6 +73,24 @@ TEST_F(BinderEntryTest, CustomZoomIsLimitedAndFitWidthIsLaidOutAgain) {
   Open(1);
   EXPECT_EQ(g_app.panes[0].currentPage, 1);
   EXPECT_EQ(g_app.panes[0].zoomMode, ZoomFitWidth);
+}
+
+// The zoom the status bar was last drawn from.
+float g_statusBarZoom = 0;
+void RecordStatusBarZoom() { g_statusBarZoom = g_app.panes[g_app.activePane].zoom; }
+
+TEST_F(BinderEntryTest, TheStatusBarShowsTheRestoredZoom) {
+  FrameRefresh refresh;
+  refresh.updateStatusBar = RecordStatusBarZoom;
+  InstallFrameRefresh(refresh);
+  Remember(two_, L"page=0\tpanX=0\tpanY=0\tzoom=1.24\tmode=3");
+  Open(0);
+  g_app.panes[0].zoom = 5.0f;
+  UpdateStatusBar();
+  Open(1);
+  RemoveFrameRefresh();
+  EXPECT_FLOAT_EQ(g_app.panes[0].zoom, 1.24f);
+  EXPECT_FLOAT_EQ(g_statusBarZoom, 1.24f);
 }
 
 TEST_F(BinderEntryTest, LeavingStoresTheViewEvenWhenRestoringIsOff) {

@@ -198,15 +198,15 @@ class BinderTreeWindowTest : public BinderTest {
   void Key(WPARAM key) { SendMessageW(tree(), WM_KEYDOWN, key, 0); }
   // A click near the left or the right end of the row's label: two clicks
   // in a row at different ends are no double-click.
-  void Click(HTREEITEM item, bool rightEnd = false) {
+  void Click(HTREEITEM item, bool rightEnd = false, bool rightButton = false) {
     const RECT r = Rect(item, true);
     POINT point = {rightEnd ? r.right - 10 : r.left + 4, (r.top + r.bottom) / 2};
     ClientToScreen(tree(), &point);
     SetCursorPos(point.x, point.y);
     INPUT inputs[2] = {};
     inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    inputs[0].mi.dwFlags = rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
     SendInput(2, inputs, sizeof(INPUT));
   }
   // A drag begun as the control begins one, then moved and released by
@@ -287,6 +287,35 @@ TEST_F(BinderTreeWindowTest, RowsShowTheLibraryWithTheirTextsStatesAndOrder) {
     EXPECT_NE(path, away);
   }
   EXPECT_EQ(g_queried.size(), 3u);
+}
+
+// The add rows rebuild every row once the control's own handling of the
+// click, which goes on to select the clicked row, has ended.
+TEST_F(BinderTreeWindowTest, ClicksOnTheAddRowsRebuildTheTreeSafely) {
+  const std::wstring pdf = WritePdf(L"added.pdf", 1);
+  MakeBinder(L"Target");
+  FillBinderTree();
+  dialogPaths = {pdf};
+  Click(Children(Node(1))[0]);
+  ASSERT_TRUE(WaitFor([&] { return Children(Node(1)).size() == 2u; }));
+  EXPECT_EQ(g_binderLibrary[1].files, std::vector<std::wstring>{pdf});
+  EXPECT_EQ(Text(Children(Node(1))[1]), L"added");
+  EXPECT_EQ(Selected(), Node(1));
+
+  // The right button's row menu, which for this row is the add dialog.
+  const std::wstring second = WritePdf(L"second.pdf", 1);
+  dialogPaths = {second};
+  Click(Children(Node(1))[0], false, true);
+  ASSERT_TRUE(WaitFor([&] { return Children(Node(1)).size() == 3u; }));
+  EXPECT_EQ(Text(Children(Node(1))[2]), L"second");
+
+  savePath = File(L"Fresh.lst");
+  Click(Roots()[1]);
+  ASSERT_TRUE(WaitFor([&] { return Node(2) != nullptr; }));
+  EXPECT_EQ(Text(Node(2)), L"Fresh");
+  EXPECT_TRUE(WaitFor([&] { return Selected() == Node(2); }));
+  Pump();
+  EXPECT_EQ(g_binderLibrary.size(), 3u);
 }
 
 TEST_F(BinderTreeWindowTest, FilesBeyondTheItemDataRangeShowAsOneRow) {

@@ -14,6 +14,7 @@
 #include "fpdf_edit.h"
 #include "fpdf_text.h"
 #include "support/engine_env.h"
+#include "support/pdf_fixtures.h"
 
 namespace {
 
@@ -368,6 +369,28 @@ TEST_F(LoadPdfDocumentTest, ReportPdfOpenErrorShowsTheEnginesLastError) {
   EXPECT_EQ(seam.boxes[0].text, L"Could not open PDF.\n(PDFium error 2)");
   EXPECT_EQ(seam.boxes[0].caption, L"Brimvale");
   EXPECT_EQ(seam.boxes[0].type, static_cast<UINT>(MB_ICONERROR | MB_OK));
+}
+
+// Page trees that contain themselves: the file cannot be read and is
+// reported as any other broken file.
+TEST_F(LoadPdfDocumentTest, APageTreeThatLoopsCannotBeRead) {
+  const std::vector<std::vector<std::string>> trees = {
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"},
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"},
+  };
+  for (size_t i = 0; i < trees.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::wstring path = temp_.File(L"loop" + std::to_wstring(i) + L".pdf");
+    WriteBytes(path, fixtures::BuildPdf(trees[i]));
+    RecordingSeam seam;
+    FPDF_DOCUMENT document = LoadPdfDocument(path.c_str());
+    EXPECT_EQ(document, nullptr);
+    if (document) CloseEngineDocument(document);
+    ReportPdfOpenError();
+    ASSERT_EQ(seam.boxes.size(), 1u);
+    EXPECT_EQ(seam.boxes[0].text, L"Could not open PDF.\n(PDFium error 6)");
+  }
 }
 
 TEST_F(DocumentAccessTest, AppDataFolderEndsInBrimvaleAndExists) {

@@ -221,6 +221,47 @@ TEST_F(PageOperationsTest, DeleteInBookModeKeepsTheSpreadTogether) {
   EXPECT_FLOAT_EQ(LoadedPageWidth(1), 204);
 }
 
+// A spread of six pages on 2|3 keeps its left index whichever of its pages
+// goes; on the last spread the index is clamped.
+TEST_F(PageOperationsTest, DeleteInBookModeKeepsTheSpreadsLeftIndex) {
+  struct Case {
+    int page0;
+    int active;
+    int left;
+    std::vector<int> shown;
+  };
+  for (const Case& c :
+       {Case{2, 0, 2, {203, 204}}, Case{2, 1, 2, {202, 204}}, Case{4, 0, 3, {203, 205}}}) {
+    SCOPED_TRACE(c.page0 * 10 + c.active);
+    OpenShared(6, ViewBook, c.page0, c.page0 + 1);
+    g_app.activePane = c.active;
+    DeleteConfirmed();
+    ASSERT_EQ(g_app.pageCount, 5);
+    EXPECT_EQ(g_app.panes[0].currentPage, c.left);
+    EXPECT_EQ(g_app.panes[1].currentPage, c.left + 1);
+    EXPECT_FLOAT_EQ(LoadedPageWidth(0), c.shown[0]);
+    EXPECT_FLOAT_EQ(LoadedPageWidth(1), c.shown[1]);
+    g_app.activePane = 0;
+  }
+}
+
+// In Single Page pane 1 is hidden but holds the document: a later switch
+// to a two-pane mode must find it on a page that exists.
+TEST_F(PageOperationsTest, SinglePageDeleteAndInsertReTargetTheHiddenPane) {
+  OpenShared(4, ViewSinglePage, 3);
+  LoadPanePage(1, 3);
+  DeleteConfirmed();
+  EXPECT_EQ(g_app.pageCount, 3);
+  EXPECT_EQ(g_app.panes[1].currentPage, 2);
+
+  const std::wstring path = WritePdf(L"two.pdf", 2);
+  LoadPanePage(0, 0);
+  InsertFile(path, false);
+  EXPECT_EQ(g_app.pageCount, 5);
+  EXPECT_EQ(g_app.panes[0].currentPage, 0);
+  EXPECT_EQ(g_app.panes[1].currentPage, 4);
+}
+
 TEST_F(PageOperationsTest, DeleteDoesNothingWithoutADocumentOrInAViewer) {
   DeleteCurrentPage();
   EXPECT_TRUE(ui_.messages.empty());

@@ -353,6 +353,26 @@ TEST_F(SettingsBookModeTest, RevertToFitAndEqualizeTakeEffectAtOnceInBookMode) {
   EXPECT_FALSE(g_bookModeSavedView.saved);
 }
 
+TEST_F(SettingsBookModeTest, EqualizeAloneRefitsThePanes) {
+  ShowPanesAtActualSize(ViewBook);
+  RECT client = {};
+  GetClientRect(frame(), &client);
+  g_app.paneDividerPos = static_cast<int>(client.right / 3);
+  for (int pane = 0; pane < 2; ++pane) SetPaneZoomMode(pane, ZoomFitWidth);
+  const float offCentre[2] = {g_app.panes[0].zoom, g_app.panes[1].zoom};
+  ASSERT_NE(Open(), nullptr);
+  SetCheck(IDC_SETTINGS_BOOK_EQUALIZE_PANES, true);
+  Click(IDOK);
+  ASSERT_EQ(g_app.paneDividerPos, 0);
+  for (int pane = 0; pane < 2; ++pane) {
+    SCOPED_TRACE(pane);
+    const float refitted = g_app.panes[pane].zoom;
+    EXPECT_NE(refitted, offCentre[pane]);
+    LayoutPaneForZoomMode(pane, false, 0);
+    EXPECT_FLOAT_EQ(g_app.panes[pane].zoom, refitted);
+  }
+}
+
 TEST_F(SettingsBookModeTest, OutsideBookModeNoPaneChanges) {
   ShowPanesAtActualSize(ViewIndependentPages);
   TickOverridesAndOk();

@@ -272,6 +272,12 @@ std::string CompressedTextPagePdf() {
                        StreamObject(DeflateStored(TextPageContent()), "/Filter /FlateDecode"));
 }
 
+std::string HyphenatedLinesPdf() {
+  return SinglePagePdf("/MediaBox [0 0 612 792]",
+                       StreamObject(ShowText("informa-", kTextX, kTextLine1Y, kTextSize) +
+                                    ShowText("tion", kTextX, kTextLine2Y, kTextSize)));
+}
+
 std::string LinksPdf() {
   std::vector<std::string> objects = NumberedPageObjects(3);
   const int first_link = static_cast<int>(objects.size()) + 1;

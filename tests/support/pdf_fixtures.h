@@ -71,6 +71,11 @@ std::string TextPagePdf();
 // The same page with its content stream FlateDecode-compressed.
 std::string CompressedTextPagePdf();
 
+// A word broken at a line end: "informa-" at (kTextX, kTextLine1Y) and
+// "tion" at (kTextX, kTextLine2Y), Helvetica kTextSize pt. The engine gives
+// the hyphen as U+FFFE.
+std::string HyphenatedLinesPdf();
+
 // Links: three pages, each showing "Page N" at (kTextX, kTextLine1Y). Page 1
 // has a link with /Dest to page 2 over kGoToLinkBox, a URI link to kLinkUri
 // over kUriLinkBox, and a link whose GoTo action leads to page 3 over

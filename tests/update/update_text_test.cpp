@@ -145,6 +145,25 @@ TEST(ManifestNamesPackage, ComparesTheMainElementsAttributesExactly) {
       {"unclosed root", Manifest(good).substr(0, Manifest(good).size() - 17), false},
       {"cut inside a tag", Manifest(good).substr(0, 200), false},
       {"plain text", "Name=\"Pkg\" Publisher=\"CN=Pub\"", false},
+      {"dependency on the update host",
+       Manifest(good + "<Dependencies><Package Name=\"Dep\" Publisher=\"CN=Dep\" "
+                       "Uri=\"https://updates.example/dep.msix\"/></Dependencies>"),
+       true},
+      {"dependency on another host",
+       Manifest(good + "<Dependencies><Package Name=\"Dep\" Publisher=\"CN=Dep\" "
+                       "Uri=\"https://evil.example/dep.msix\"/></Dependencies>"),
+       false},
+      {"optional package over plain http",
+       Manifest(good + "<OptionalPackages><Bundle Name=\"Opt\" Publisher=\"CN=Pub\" "
+                       "Uri=\"http://updates.example/opt.msixbundle\"/></OptionalPackages>"),
+       false},
+      {"manifest address on another host",
+       "<AppInstaller Version=\"1.4.3.243\" Uri=\"https://evil.example/B.appinstaller\">" + good +
+           "</AppInstaller>",
+       false},
+      {"closing tag of another name", Manifest(good + "<Dependencies></OptionalPackages>"), false},
+      {"root closed by another name",
+       "<AppInstaller Uri=\"https://updates.example/B.appinstaller\">" + good + "</Other>", false},
       {"empty", "", false},
   };
   for (const auto& c : cases) {

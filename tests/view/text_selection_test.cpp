@@ -6,11 +6,13 @@
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "document/app_state.h"
 #include "fpdf_text.h"
@@ -307,6 +309,22 @@ TEST_F(ReadingTest, DoubleClickOverNoCharacterOrNoPaneSelectsNothing) {
   g_app.bookmarksVisible = true;  // a left panel: x 10 lies over it
   EXPECT_FALSE(OnSelectionDoubleClick(10, margin.y));
   ExpectNoSelection();
+}
+
+TEST_F(ReadingTest, ALineEndHyphenIsCopiedAsAHyphen) {
+  Show(fixtures::HyphenatedLinesPdf());
+  const int count = CharCount(0);
+  // The engine's own text of the page carries U+FFFE.
+  std::vector<unsigned short> units(static_cast<size_t>(count) + 1, 0);
+  FPDFText_GetText(g_app.panes[0].textPage, 0, count, units.data());
+  ASSERT_NE(std::find(units.begin(), units.end(), 0xFFFE), units.end());
+  g_app.selection.active = true;
+  g_app.selection.pane = 0;
+  g_app.selection.anchorChar = 0;
+  g_app.selection.caretChar = count - 1;
+  const std::wstring text = GetSelectedText();
+  EXPECT_EQ(text, L"informa-tion");
+  g_app.selection = TextSelection();
 }
 
 struct CodeCase {

@@ -23,7 +23,7 @@ namespace {
 
 constexpr size_t kRowLabelBuffer = 356;
 
-ExitSaveDialog g_exitSaveDialog = nullptr;
+ExitSaveDialog g_exitSaveDialogHook = nullptr;
 
 bool HasChanges(const wchar_t* path) { return PathHasShelvedChanges(path); }
 
@@ -35,14 +35,8 @@ bool SaveEntry(int binder, int file) {
 
 void DiscardEntry(const wchar_t* path) { DiscardShelfEntryOfPath(path); }
 
-bool FindCopy(const wchar_t* path, ShelvedCopy* copy) {
-  return FindShelfCopyOfPath(path, &copy->copyPath, &copy->fileSize, &copy->lastWriteTime);
-}
-
-void DiscardCopy(const wchar_t* path) { DiscardShelfEntryOfPath(path); }
-
 bool RunDialog(std::vector<UnsavedFileRow>& rows, const wchar_t* caption) {
-  return !g_exitSaveDialog || g_exitSaveDialog(rows, caption);
+  return !g_exitSaveDialogHook || g_exitSaveDialogHook(rows, caption);
 }
 
 std::wstring RowLabel(const std::wstring& path, const std::wstring& binderName) {
@@ -77,13 +71,11 @@ void InstallShelfAccess() {
   access.hasShelvedChanges = HasChanges;
   access.saveBinderEntryChanges = SaveEntry;
   access.discardShelfEntryForPath = DiscardEntry;
-  access.findShelvedCopy = FindCopy;
-  access.discardShelvedCopy = DiscardCopy;
   access.runExitSaveDialog = RunDialog;
   SetShelfAccess(access);
 }
 
-void SetExitSaveDialog(ExitSaveDialog dialog) { g_exitSaveDialog = dialog; }
+void SetExitSaveDialog(ExitSaveDialog dialog) { g_exitSaveDialogHook = dialog; }
 
 std::vector<UnsavedFileRow> CollectUnsavedFileRows() {
   std::vector<UnsavedFileRow> rows;

@@ -114,7 +114,7 @@ LRESULT CALLBACK ZoomSliderSubclassProc(HWND window, UINT message, WPARAM wParam
 }
 
 // The slider's scroll messages go to its parent, the status bar; they are
-// passed on to the frame. Part 3 is the update notice.
+// passed on to the frame. The third status-bar field is the update notice.
 LRESULT CALLBACK StatusBarSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR, DWORD_PTR frame) {
   switch (message) {

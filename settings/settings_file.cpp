@@ -393,6 +393,11 @@ int32_t ReadSettingValue(const wchar_t* path, const SettingEntry& entry) {
   return ApplySettingRule(entry, static_cast<int32_t>(raw));
 }
 
+void ChangeSetting(SettingId id, int32_t value) {
+  const SettingEntry& entry = GetSettingEntry(id);
+  if (entry.set) entry.set(ApplySettingRule(entry, value));
+}
+
 void WriteSettingValue(const wchar_t* path, const SettingEntry& entry, int32_t value) {
   wchar_t text[16];
   std::swprintf(text, std::size(text), L"%d", value);

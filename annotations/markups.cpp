@@ -93,7 +93,8 @@ const NamedColor& MarkupColorRow(const Settings& settings, int32_t index) {
 
 MarkupColorChoice ChooseHighlightColor(const Settings& settings) {
   const NamedColor& row = MarkupColorRow(settings, settings.highlightColorIndex);
-  const int percent = std::clamp(settings.highlightOpacity, 20, 100);
+  const int percent =
+      std::clamp(settings.highlightOpacity, kMinHighlightOpacity, kMaxHighlightOpacity);
   return {row.r, row.g, row.b, static_cast<uint8_t>(percent * 255 / 100)};
 }
 

@@ -26,8 +26,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kMinTextSize = 4;
-constexpr int kMaxTextSize = 96;
 constexpr COLORREF kOutlineColor = RGB(80, 140, 220);
 constexpr COLORREF kHandleEdgeColor = RGB(30, 30, 30);
 constexpr COLORREF kRotateHandleColor = RGB(60, 200, 100);
@@ -378,7 +376,7 @@ void PlaceStampAtPoint(int32_t index, double pageX, double pageY) {
 void PlaceTextDropAtPoint(int32_t page, double pageX, double pageY, const std::wstring& text,
                           int32_t sizePt, int32_t fontRow, int32_t colorRow, int32_t quarterTurns) {
   if (g_readOnlyViewer || text.empty() || !BindToActiveDocument()) return;
-  const int32_t size = std::clamp(sizePt, kMinTextSize, kMaxTextSize);
+  const int32_t size = std::clamp(sizePt, kMinTextSizePt, kMaxTextSizePt);
   const int32_t font = TextDropFontRow(fontRow);
   const int32_t color = static_cast<uint32_t>(colorRow) < kTextColorCount ? colorRow : 0;
   const double theta = (quarterTurns & 3) * (-kPi / 2);

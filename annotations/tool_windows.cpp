@@ -120,7 +120,7 @@ void OnPaletteCommand(HWND window, WPARAM wParam, HWND control) {
 void OnPaletteScroll(WPARAM wParam, HWND control) {
   if (!control || control != g_markupPalette.opacityTrackbar) return;
   const int position = static_cast<int>(SendMessageW(control, TBM_GETPOS, 0, 0));
-  g_settings.highlightOpacity = std::clamp(position, 20, 100);
+  g_settings.highlightOpacity = std::clamp(position, kMinHighlightOpacity, kMaxHighlightOpacity);
   UpdateOpacityLabel();
   // A drag saves once, when it ends.
   if (LOWORD(wParam) == TB_ENDTRACK) SaveAllSettings();
@@ -174,7 +174,8 @@ void OnAddTextCommand(HWND window, WPARAM wParam, HWND control) {
     ReadTextDropText();
     changed = true;
   } else if (id == kAddTextSizeComboId && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)) {
-    g_settings.textSizePt = std::clamp(SizeFromCombo(control, code == CBN_SELCHANGE), 4, 96);
+    g_settings.textSizePt =
+        std::clamp(SizeFromCombo(control, code == CBN_SELCHANGE), kMinTextSizePt, kMaxTextSizePt);
     changed = true;
   } else if (id == kAddTextFontComboId && code == CBN_SELCHANGE) {
     const int index = SelectedIndex(control);
@@ -237,7 +238,8 @@ void ShowMarkupPalette() {
     g_settings.highlightColorIndex = 0;
   if (g_settings.strikeColorIndex < 0 || g_settings.strikeColorIndex >= kMarkupColorCount)
     g_settings.strikeColorIndex = 0;
-  g_settings.highlightOpacity = std::clamp(g_settings.highlightOpacity, 20, 100);
+  g_settings.highlightOpacity =
+      std::clamp(g_settings.highlightOpacity, kMinHighlightOpacity, kMaxHighlightOpacity);
   if (!RegisterToolClass(kMarkupPaletteClass, MarkupPaletteWndProc, s.classRegistered)) return;
   const SIZE size = OuterSize(392, 230);
   const RECT m = MainRect();
@@ -277,7 +279,8 @@ void ShowMarkupPalette() {
   }
   SendMessageW(s.highlightCombo, CB_SETCURSEL, g_settings.highlightColorIndex, 0);
   SendMessageW(s.strikeCombo, CB_SETCURSEL, g_settings.strikeColorIndex, 0);
-  SendMessageW(s.opacityTrackbar, TBM_SETRANGE, TRUE, MAKELPARAM(20, 100));
+  SendMessageW(s.opacityTrackbar, TBM_SETRANGE, TRUE,
+               MAKELPARAM(kMinHighlightOpacity, kMaxHighlightOpacity));
   SendMessageW(s.opacityTrackbar, TBM_SETTICFREQ, 10, 0);
   SendMessageW(s.opacityTrackbar, TBM_SETPOS, TRUE, g_settings.highlightOpacity);
   UpdateOpacityLabel();

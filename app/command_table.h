@@ -15,7 +15,7 @@ struct CommandEntry {
   bool grayedInViewer;      // DisableEditingMenusInViewer grays it
 };
 
-// Every command, in identifier order.
+// Every command, each identifier once.
 std::span<const CommandEntry> GetCommandTable();
 // The entry of id, or null when id is no command of the table.
 const CommandEntry* FindCommand(int id);

@@ -29,6 +29,8 @@
 namespace {
 
 constexpr UINT kDropFileCount = 0xFFFFFFFF;
+// Each slider position multiplies the zoom by this.
+constexpr float kZoomSliderStep = 1.18f;
 
 bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
 bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
@@ -211,8 +213,16 @@ bool OnFrameKeyUp(HWND frame, WPARAM key) {
 }
 
 float ZoomForSliderPosition(int position) {
-  const float target = kMinZoom * std::pow(1.18f, static_cast<float>(position));
+  const float target = kMinZoom * std::pow(kZoomSliderStep, static_cast<float>(position));
   return std::clamp(target, kMinZoom, kMaxZoom);
+}
+
+int SliderPositionForZoom(float zoom) {
+  return static_cast<int>(std::log(zoom / kMinZoom) / std::log(kZoomSliderStep) + 0.5f);
+}
+
+int ZoomSliderMaxPosition() {
+  return static_cast<int>(std::ceil(std::log(kMaxZoom / kMinZoom) / std::log(kZoomSliderStep)));
 }
 
 bool OnFrameHScroll(LPARAM lParam) {

@@ -18,6 +18,12 @@ bool OnFrameKeyUp(HWND frame, WPARAM key);
 // The zoom of slider position p: 0.2 * 1.18^p in single precision, held to
 // [0.2, 5.0].
 float ZoomForSliderPosition(int position);
+// Its inverse: the position whose zoom is nearest zoom (a zoom above 0),
+// log base 1.18 of zoom / 0.2 rounded half up.
+int SliderPositionForZoom(float zoom);
+// The slider's last position: the smallest integer not below
+// ln 25 / ln 1.18, the first whose zoom is 5.0.
+int ZoomSliderMaxPosition();
 // WM_HSCROLL: when lParam is the zoom slider, zooms the active pane to the
 // slider's position about the centre of its page bitmap. True when the
 // message came from the zoom slider; other controls are ignored.

@@ -82,13 +82,6 @@ bool g_frameComInitialised = false;  // OnCreate's CoInitializeEx succeeded
 // GDI's fonts for the engine, for text whose font the document does not embed.
 FPDF_SYSFONTINFO* g_systemFonts = nullptr;
 
-// Smallest integer not below ln 25 / ln 1.18: slider position p stands for
-// the zoom 0.2 * 1.18^p.
-int ComputeZoomSliderRange() {
-  return static_cast<int>(std::ceil(std::log(25.0f) / std::log(1.18f)));
-}
-const int g_zoomSliderMax = ComputeZoomSliderRange();
-
 void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
   SetDCBrushColor(dc, color);
   FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
@@ -114,7 +107,7 @@ LRESULT CALLBACK ZoomSliderSubclassProc(HWND window, UINT message, WPARAM wParam
 }
 
 // The slider's scroll messages go to its parent, the status bar; they are
-// passed on to the frame. Part 3 is the update notice.
+// passed on to the frame. The third status-bar field is the update notice.
 LRESULT CALLBACK StatusBarSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR, DWORD_PTR frame) {
   switch (message) {
@@ -141,7 +134,7 @@ void CreateStatusBar(HWND frame, HINSTANCE instance) {
       CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | TBS_NOTICKS, 0, 0, 150, 20,
                       g_app.statusBar, reinterpret_cast<HMENU>(IDC_ZOOM_SLIDER), instance, nullptr);
   if (!g_app.zoomSlider) return;
-  SendMessageW(g_app.zoomSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, g_zoomSliderMax));
+  SendMessageW(g_app.zoomSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, ZoomSliderMaxPosition()));
   SendMessageW(g_app.zoomSlider, TBM_SETPAGESIZE, 0, 10);
   EnableWindow(g_app.zoomSlider, FALSE);
   SetWindowSubclass(g_app.zoomSlider, ZoomSliderSubclassProc, 1,
@@ -593,8 +586,7 @@ void FrameUpdateStatusBar() {
     bool enabled = active.pdfPage != nullptr;
     EnableWindow(g_app.zoomSlider, enabled);
     if (enabled) {
-      int position = static_cast<int>(std::log(active.zoom / 0.2f) / std::log(1.18f) + 0.5f);
-      SendMessageW(g_app.zoomSlider, TBM_SETPOS, TRUE, position);
+      SendMessageW(g_app.zoomSlider, TBM_SETPOS, TRUE, SliderPositionForZoom(active.zoom));
     }
   }
   text[0] = L'\0';

@@ -106,8 +106,8 @@ void OnOk(HWND window) {
                      L"Confirm Security Bypass",
                      MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK)
     return;
-  g_settings.skipTrustAlwaysConfirm = skip;
-  g_settings.bypassInternetWarning = bypass;
+  ChangeSetting(SettingId::SecuritySkipTrustAlwaysConfirm, skip);
+  ChangeSetting(SettingId::SecurityBypassInternetWarning, bypass);
   SaveAllSettings();
   PostMessageW(window, WM_CLOSE, 0, 0);
 }

@@ -23,7 +23,7 @@ namespace {
 
 constexpr size_t kRowLabelBuffer = 356;
 
-ExitSaveDialog g_exitSaveDialog = nullptr;
+ExitSaveDialog g_exitSaveDialogHook = nullptr;
 
 bool HasChanges(const wchar_t* path) { return PathHasShelvedChanges(path); }
 
@@ -35,12 +35,6 @@ bool SaveEntry(int binder, int file) {
 
 void DiscardEntry(const wchar_t* path) { DiscardShelfEntryOfPath(path); }
 
-bool FindCopy(const wchar_t* path, ShelvedCopy* copy) {
-  return FindShelfCopyOfPath(path, &copy->copyPath, &copy->fileSize, &copy->lastWriteTime);
-}
-
-void DiscardCopy(const wchar_t* path) { DiscardShelfEntryOfPath(path); }
-
 // A row's changes written over its file; a row no binder lists is saved by
 // its path.
 bool SaveRow(const UnsavedFileRow& row) {
@@ -49,7 +43,7 @@ bool SaveRow(const UnsavedFileRow& row) {
 }
 
 bool RunDialog(std::vector<UnsavedFileRow>& rows, const wchar_t* caption) {
-  return !g_exitSaveDialog || g_exitSaveDialog(rows, caption);
+  return !g_exitSaveDialogHook || g_exitSaveDialogHook(rows, caption);
 }
 
 std::wstring RowLabel(const std::wstring& path, const std::wstring& binderName) {
@@ -84,13 +78,11 @@ void InstallShelfAccess() {
   access.hasShelvedChanges = HasChanges;
   access.saveBinderEntryChanges = SaveEntry;
   access.discardShelfEntryForPath = DiscardEntry;
-  access.findShelvedCopy = FindCopy;
-  access.discardShelvedCopy = DiscardCopy;
   access.runExitSaveDialog = RunDialog;
   SetShelfAccess(access);
 }
 
-void SetExitSaveDialog(ExitSaveDialog dialog) { g_exitSaveDialog = dialog; }
+void SetExitSaveDialog(ExitSaveDialog dialog) { g_exitSaveDialogHook = dialog; }
 
 std::vector<UnsavedFileRow> CollectUnsavedFileRows() {
   std::vector<UnsavedFileRow> rows;

@@ -18,14 +18,6 @@ void DiscardShelfEntryForPath(const wchar_t* path) {
   if (g_shelf.discardShelfEntryForPath) g_shelf.discardShelfEntryForPath(path);
 }
 
-bool FindShelvedCopy(const wchar_t* path, ShelvedCopy* copy) {
-  return g_shelf.findShelvedCopy && g_shelf.findShelvedCopy(path, copy);
-}
-
-void DiscardShelvedCopy(const wchar_t* path) {
-  if (g_shelf.discardShelvedCopy) g_shelf.discardShelvedCopy(path);
-}
-
 bool RunExitSaveDialog(std::vector<UnsavedFileRow>& rows, const wchar_t* caption) {
   return !g_shelf.runExitSaveDialog || g_shelf.runExitSaveDialog(rows, caption);
 }

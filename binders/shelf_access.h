@@ -4,16 +4,8 @@
 #ifndef BRIMVALE_BINDERS_SHELF_ACCESS_H_
 #define BRIMVALE_BINDERS_SHELF_ACCESS_H_
 
-#include <cstdint>
 #include <string>
 #include <vector>
-
-// A shelved copy of a document as the shelf map holds it.
-struct ShelvedCopy {
-  std::wstring copyPath;       // GetShelfCopyPath of the entry's copy name; may be empty
-  uint64_t fileSize = 0;       // of the file on disk when shelved; 0 = not recorded
-  uint64_t lastWriteTime = 0;  // 64-bit file time then; 0 = not recorded
-};
 
 // A row of the save list shown before members with shelved changes leave.
 struct UnsavedFileRow {
@@ -30,21 +22,24 @@ struct ShelfAccess {
   // Writes the shelved changes of a binder member into its file.
   bool (*saveBinderEntryChanges)(int binder, int file) = nullptr;
   void (*discardShelfEntryForPath)(const wchar_t* path) = nullptr;
-  // The entry with changes and a copy name, else false.
-  bool (*findShelvedCopy)(const wchar_t* path, ShelvedCopy* copy) = nullptr;
-  // Drops the entry, rewrites the index and deletes its copy.
-  void (*discardShelvedCopy)(const wchar_t* path) = nullptr;
   // The save list; true to go on, false on Cancel. Ticks stay in rows.
   bool (*runExitSaveDialog)(std::vector<UnsavedFileRow>& rows, const wchar_t* caption) = nullptr;
 };
 
+// Installs the shelf's functions (copied); a null member keeps the answer
+// given before installing.
 void SetShelfAccess(const ShelfAccess& access);
 
+// True when path's entry holds changes not yet saved; false until installed.
 bool HasShelvedChanges(const wchar_t* path);
+// Writes the shelved changes of member file of binder into that file. True
+// when written or nothing to write (also until installed); false when the
+// write failed, the indices name no member or the viewer is read-only.
 bool SaveBinderEntryChanges(int binder, int file);
+// Drops path's entry and its copy; nothing until installed.
 void DiscardShelfEntryForPath(const wchar_t* path);
-bool FindShelvedCopy(const wchar_t* path, ShelvedCopy* copy);
-void DiscardShelvedCopy(const wchar_t* path);
+// Shows the save list over rows; true to go on (also until installed),
+// false on Cancel. The ticks chosen are left in rows.
 bool RunExitSaveDialog(std::vector<UnsavedFileRow>& rows, const wchar_t* caption);
 
 #endif  // BRIMVALE_BINDERS_SHELF_ACCESS_H_

@@ -54,15 +54,6 @@ int WriteBlockToFile(FPDF_FILEWRITE* record, const void* data, unsigned long siz
   return done == size ? 1 : 0;
 }
 
-bool SaveDocumentCopy(FPDF_DOCUMENT document, const wchar_t* path) {
-  if (!document || !path || !*path) return false;
-  ScopedHandle file(
-      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return false;
-  const bool written = WriteDocumentToFile(document, file.get());
-  return file.Close() && written;
-}
-
 bool IsFileInUse(const wchar_t* path) {
   if (IsNameFree(path)) return false;
   ScopedHandle probe(
@@ -137,4 +128,12 @@ bool ReplaceFileWithTemporary(const wchar_t* temporary, const wchar_t* target) {
                          error == ERROR_INVALID_PARAMETER || error == ERROR_CALL_NOT_IMPLEMENTED;
   if (!targetGone && !noReplace) return false;
   return MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool SaveDocumentCopy(FPDF_DOCUMENT document, const wchar_t* path) {
+  const std::wstring temporary = WriteTemporaryCopy(document, path);
+  if (temporary.empty()) return false;
+  if (ReplaceFileWithTemporary(temporary.c_str(), path)) return true;
+  DeleteFileW(temporary.c_str());
+  return false;
 }

@@ -25,12 +25,6 @@ struct FileWriteRecord : FPDF_FILEWRITE {
 // written, else 0.
 int WriteBlockToFile(FPDF_FILEWRITE* record, const void* data, unsigned long size);
 
-// Writes a complete, non-incremental copy of document to path, creating or
-// truncating the file (no sharing while it is written). Returns false when
-// the file cannot be created or a write fails; a failed write leaves what
-// was written in the file. Shows nothing.
-bool SaveDocumentCopy(FPDF_DOCUMENT document, const wchar_t* path);
-
 // True when some handle holds the file at path open so that it cannot be
 // opened without sharing: another program, or the engine reading a
 // document. A replace would succeed under a reader that shares deletion, so
@@ -57,6 +51,11 @@ std::wstring WriteTemporaryCopy(FPDF_DOCUMENT document, const wchar_t* path);
 // cannot replace). A read-only target is never replaced. Returns false when
 // the target is unchanged (or gone) and temporary is still there.
 bool ReplaceFileWithTemporary(const wchar_t* temporary, const wchar_t* target);
+
+// Writes a complete copy of document over path: WriteTemporaryCopy, then
+// ReplaceFileWithTemporary. Returns false when either fails; path is then
+// as it was and no temporary file is left. Shows nothing.
+bool SaveDocumentCopy(FPDF_DOCUMENT document, const wchar_t* path);
 
 // Test seam: when set, called before each block a save writes with the
 // bytes already in the file and the block's size; it returns how many bytes

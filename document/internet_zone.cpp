@@ -135,17 +135,6 @@ ZoneStreamStatus ReadZoneStream(const wchar_t* path, ZoneMark& mark, bool& hasZo
   return ZoneStreamStatus::kRead;
 }
 
-bool ReadZoneIdentifier(const wchar_t* path, int32_t* zone, std::wstring* hostUrl,
-                        std::wstring* referrerUrl) {
-  ZoneMark mark;
-  bool hasZoneId = false;
-  const bool read = ReadZoneStream(path, mark, hasZoneId) == ZoneStreamStatus::kRead && hasZoneId;
-  if (zone) *zone = mark.zone;
-  if (hostUrl) *hostUrl = mark.hostUrl;
-  if (referrerUrl) *referrerUrl = mark.referrerUrl;
-  return read;
-}
-
 InternetGateStep DecideInternetGate(const wchar_t* path, ZoneMark& mark) {
   mark = ZoneMark();
   if (!path || !path[0]) return InternetGateStep::kNoPath;

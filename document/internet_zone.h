@@ -48,10 +48,6 @@ std::wstring GetZoneStreamPath(const wchar_t* path);
 // result in hasZoneId.
 ZoneStreamStatus ReadZoneStream(const wchar_t* path, ZoneMark& mark, bool& hasZoneId);
 
-// True when path's mark holds a ZoneId line; any output may be null.
-bool ReadZoneIdentifier(const wchar_t* path, int32_t* zone, std::wstring* hostUrl,
-                        std::wstring* referrerUrl);
-
 // The rule of the gate that decides a path, in the order they are tried.
 enum class InternetGateStep {
   kNoPath,

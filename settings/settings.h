@@ -26,6 +26,12 @@ struct NamedColor {
 constexpr int kTextColorCount = 8;
 constexpr int kMarkupColorCount = 7;
 
+// The ranges the settings file and every control hold these values to.
+constexpr int32_t kMinHighlightOpacity = 20;  // percent
+constexpr int32_t kMaxHighlightOpacity = 100;
+constexpr int32_t kMinTextSizePt = 4;  // points
+constexpr int32_t kMaxTextSizePt = 96;
+
 // The built-in palettes; the settings file may rename and recolour rows.
 constexpr NamedColor kDefaultTextColors[kTextColorCount] = {
     {L"Black", 0, 0, 0},      {L"Red", 200, 30, 30},     {L"Green", 0, 130, 0},

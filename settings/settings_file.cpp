@@ -116,8 +116,9 @@ constexpr SettingEntry kEntries[] = {
      GetSettingsField<&S::highlightColorIndex>, SetSettingsField<&S::highlightColorIndex>},
     {Id::MarkupStrikeColorIdx, L"Markup", L"StrikeColorIdx", 6, R::None, 0, 0, 0,
      GetSettingsField<&S::strikeColorIndex>, SetSettingsField<&S::strikeColorIndex>},
-    {Id::MarkupHlOpacity, L"Markup", L"HlOpacity", 100, R::Clamp, 20, 100, 0,
-     GetSettingsField<&S::highlightOpacity>, SetSettingsField<&S::highlightOpacity>},
+    {Id::MarkupHlOpacity, L"Markup", L"HlOpacity", 100, R::Clamp, kMinHighlightOpacity,
+     kMaxHighlightOpacity, 0, GetSettingsField<&S::highlightOpacity>,
+     SetSettingsField<&S::highlightOpacity>},
     {Id::MarkupDlgX, L"Markup", L"DlgX", -1, R::None, 0, 0, 0, GetSettingsField<&S::markupPaletteX>,
      SetSettingsField<&S::markupPaletteX>},
     {Id::MarkupDlgY, L"Markup", L"DlgY", -1, R::None, 0, 0, 0, GetSettingsField<&S::markupPaletteY>,
@@ -126,8 +127,8 @@ constexpr SettingEntry kEntries[] = {
      SetSettingsField<&S::textDialogX>},
     {Id::TextDialogY, L"TextDialog", L"Y", -1, R::None, 0, 0, 0, GetSettingsField<&S::textDialogY>,
      SetSettingsField<&S::textDialogY>},
-    {Id::TextDialogSizePt, L"TextDialog", L"SizePt", 12, R::Clamp, 4, 96, 0,
-     GetSettingsField<&S::textSizePt>, SetSettingsField<&S::textSizePt>},
+    {Id::TextDialogSizePt, L"TextDialog", L"SizePt", 12, R::Clamp, kMinTextSizePt, kMaxTextSizePt,
+     0, GetSettingsField<&S::textSizePt>, SetSettingsField<&S::textSizePt>},
     {Id::TextDialogFontIdx, L"TextDialog", L"FontIdx", 0, R::None, 0, 0, 0,
      GetSettingsField<&S::textFontIndex>, SetSettingsField<&S::textFontIndex>},
     {Id::TextDialogColorIdx, L"TextDialog", L"ColorIdx", 0, R::None, 0, 0, 0,
@@ -390,6 +391,11 @@ int32_t ApplySettingRule(const SettingEntry& entry, int32_t value) {
 int32_t ReadSettingValue(const wchar_t* path, const SettingEntry& entry) {
   const UINT raw = GetPrivateProfileIntW(entry.section, entry.key, entry.defaultValue, path);
   return ApplySettingRule(entry, static_cast<int32_t>(raw));
+}
+
+void ChangeSetting(SettingId id, int32_t value) {
+  const SettingEntry& entry = GetSettingEntry(id);
+  if (entry.set) entry.set(ApplySettingRule(entry, value));
 }
 
 void WriteSettingValue(const wchar_t* path, const SettingEntry& entry, int32_t value) {

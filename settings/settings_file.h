@@ -105,6 +105,10 @@ const SettingEntry& GetSettingEntry(SettingId id);
 // value checked by the entry's rule.
 int32_t ApplySettingRule(const SettingEntry& entry, int32_t value);
 
+// Sets the field of id's entry (in g_settings or g_app) to value checked by
+// the entry's rule. Writes nothing; nothing for a key without a field.
+void ChangeSetting(SettingId id, int32_t value);
+
 // Reads the entry's key from the file at path as a signed decimal (the
 // default when missing) and returns it checked by the entry's rule.
 int32_t ReadSettingValue(const wchar_t* path, const SettingEntry& entry);

@@ -100,7 +100,7 @@ void HandleUpdateResult(HWND frame, UpdateCheckResult* result) {
     UpdateStatusBarVersion();
   }
   if (!result->interactive) {
-    g_settings.lastUpdateCheckDate = GetTodayYmd();
+    ChangeSetting(SettingId::UpdatesLastCheckDate, GetTodayYmd());
     wchar_t path[MAX_PATH];
     GetSettingsFilePath(path, MAX_PATH);
     if (*path)

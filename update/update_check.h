@@ -1,6 +1,6 @@
 // The update check: a short-lived thread asks the update service for the
 // latest version and posts the answer to the frame; on the UI thread the
-// answer is stored, shown in part 3 of the status bar and, when the user
+// answer is stored, shown in the third status-bar field and, when the user
 // asked, reported; the hand-off downloads the installer manifest and gives
 // it to the shell.
 #ifndef BRIMVALE_UPDATE_UPDATE_CHECK_H_
@@ -58,15 +58,15 @@ void FreeUpdateCheckResult(UpdateCheckResult* result);
 // box owned by frame.
 void HandleUpdateResult(HWND frame, UpdateCheckResult* result);
 
-// Part 3's text: "  v<running>" or "  v<running> - Update to v<remote>".
+// The third status-bar field's text: "  v<running>" or "  v<running> - Update to v<remote>".
 std::wstring UpdateNoticeText();
-// Writes that text into part 3 of g_app.statusBar; nothing without one.
+// Writes that text into the third status-bar field of g_app.statusBar; nothing without one.
 void UpdateStatusBarVersion();
 
-// The status bar's WM_SETCURSOR: the hand over part 3 while an update is
+// The status bar's WM_SETCURSOR: the hand over the third status-bar field while an update is
 // known. True when the cursor was set.
 bool OnStatusBarSetCursor(HWND statusBar);
-// The status bar's WM_LBUTTONUP at client point: a click in part 3 while
+// The status bar's WM_LBUTTONUP at client point: a click in the third status-bar field while
 // an update is known starts the hand-off, owned by frame.
 void OnStatusBarClick(HWND statusBar, HWND frame, POINT point);
 

@@ -438,7 +438,7 @@ void GoToBookmarksTreeItem(int index) {
 }
 
 void ToggleMarkupGrouping() {
-  g_settings.markupsUnderBookmarks = !g_settings.markupsUnderBookmarks;
+  ChangeSetting(SettingId::NavigationMarkupsUnderBookmarks, !g_settings.markupsUnderBookmarks);
   SaveAllSettings();
   RebuildBookmarksTree();
 }

@@ -156,7 +156,7 @@ size_t RoomUnder(int limit, size_t held) {
 }
 
 // The engine's search over a text page, appending a hit per result; limit
-// as FindRegexOnPage.
+// as FindRegexInPageText.
 bool FindPlainOnTextPage(FPDF_TEXTPAGE textPage, int pageIndex, const std::wstring& query,
                          unsigned long flags, int limit, std::vector<SearchHit>& hits) {
   FPDF_SCHHANDLE search =
@@ -258,14 +258,6 @@ bool FindRegexInPageText(const std::wstring& text, int pageIndex, const SearchRe
     return false;
   }
   return outcome == RegexOutcome::kTruncated;
-}
-
-bool FindRegexOnPage(FPDF_PAGE page, int pageIndex, const SearchRegex& regex, int limit,
-                     std::vector<SearchHit>& hits) {
-  ScopedTextPage textPage(FPDFText_LoadPage(page));
-  const std::wstring text = ExtractTextPageText(textPage.get());
-  if (text.empty()) return false;
-  return FindRegexInPageText(text, pageIndex, regex, limit, hits);
 }
 
 bool PlainQueryMayMatch(const std::wstring& text, const std::wstring& query, unsigned long flags) {

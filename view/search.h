@@ -60,12 +60,6 @@ bool FindRegexInPageText(const std::wstring& text, int pageIndex, const SearchRe
                          int limit, std::vector<SearchHit>& hits,
                          const RegexProgress& progress = {});
 
-// The same over the text of page (a loaded page, index pageIndex), read
-// through a text page of its own. A page without characters or text page
-// gives false. The page stays the caller's.
-bool FindRegexOnPage(FPDF_PAGE page, int pageIndex, const SearchRegex& regex, int limit,
-                     std::vector<SearchHit>& hits);
-
 // --- Plain text ----------------------------------------------------------
 
 // False when text, a page's text, cannot hold a match of the engine's
@@ -75,7 +69,7 @@ bool FindRegexOnPage(FPDF_PAGE page, int pageIndex, const SearchRegex& regex, in
 bool PlainQueryMayMatch(const std::wstring& text, const std::wstring& query, unsigned long flags);
 
 // The engine's search for query with flags over page (a loaded page, index
-// pageIndex), appending a hit per result; limit as FindRegexOnPage. A page
+// pageIndex), appending a hit per result; limit as FindRegexInPageText. A page
 // whose text page cannot be loaded gives false. The page stays the
 // caller's.
 bool FindPlainOnPage(FPDF_PAGE page, int pageIndex, const std::wstring& query, unsigned long flags,

@@ -174,6 +174,17 @@ TEST(ZoomSliderScale, PositionToZoom) {
   EXPECT_FLOAT_EQ(ZoomForSliderPosition(200), 5.0f);
 }
 
+TEST(ZoomSliderScale, ZoomToPositionIsTheInverse) {
+  ASSERT_EQ(ZoomSliderMaxPosition(), 20);
+  for (int position = 0; position < ZoomSliderMaxPosition(); ++position)
+    EXPECT_EQ(SliderPositionForZoom(ZoomForSliderPosition(position)), position) << position;
+  // The last position's zoom is held to 5.0, which rounds to the one before.
+  EXPECT_EQ(SliderPositionForZoom(5.0f), 19);
+  // 100% lies between positions 9 (0.89) and 10 (1.05).
+  EXPECT_EQ(SliderPositionForZoom(1.0f), 10);
+  EXPECT_EQ(SliderPositionForZoom(0.93f), 9);
+}
+
 TEST(DroppedPaths, EveryFileInOrderAndNothingPastTheLast) {
   const std::vector<std::wstring> paths = {L"C:\\a.pdf", L"C:\\folder\\b c.pdf",
                                            L"D:\\\x00e9t\x00e9.pdf"};

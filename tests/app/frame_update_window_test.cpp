@@ -1,4 +1,4 @@
-// The update notice in part 3 of the real frame's status bar: the result
+// The update notice in the third status-bar field of the real frame: the result
 // message, the hand cursor and the click, and the Help menu.
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -826,4 +826,25 @@ TEST_F(SaveTest, TheBlockWriterReportsAShortOrFailedWrite) {
   EXPECT_EQ(ReadBytes(path), "abc");
 }
 
+TEST_F(SaveTest, ADocumentCopyThatFailsPartWayLeavesTheFileWhole) {
+  const std::wstring path = WritePdf(L"doc.pdf", 2);
+  const std::string before = ReadBytes(path);
+  FPDF_DOCUMENT document = LoadPdfDocument(WritePdf(L"other.pdf", 3).c_str());
+  ASSERT_NE(document, nullptr);
+  // The disk fills up after 100 bytes.
+  SetSaveWriteFault([](uint64_t written, unsigned long size) {
+    return written >= 100 ? 0 : std::min<unsigned long>(size, 100 - written);
+  });
+
+  EXPECT_FALSE(SaveDocumentCopy(document, path.c_str()));
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::wstring>{L"doc.pdf", L"other.pdf"}));
+
+  SetSaveWriteFault(nullptr);
+  EXPECT_TRUE(SaveDocumentCopy(document, path.c_str()));
+  FPDF_CloseDocument(document);
+  EXPECT_EQ(ReadPdfOnDisk(path).pageCount, 3);
+  EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::wstring>{L"doc.pdf", L"other.pdf"}));
+}
+
 }  // namespace

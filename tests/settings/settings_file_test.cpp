@@ -643,6 +643,27 @@ TEST(SettingsEntries, NoKeyIsListedTwice) {
   }
 }
 
+TEST(SettingsEntries, AChangeGoesThroughTheKeysRule) {
+  g_settings = Settings();
+  struct Case {
+    SettingId id;
+    int32_t value;
+    int32_t stored;
+  };
+  for (const Case& c : {Case{SettingId::MarkupHlOpacity, 5, kMinHighlightOpacity},
+                        Case{SettingId::MarkupHlOpacity, 60, 60},
+                        Case{SettingId::TextDialogSizePt, 200, kMaxTextSizePt},
+                        Case{SettingId::DefaultsNavPane, 7, 1},
+                        Case{SettingId::SecurityBypassInternetWarning, 2, 1},
+                        Case{SettingId::UpdatesLastCheckDate, 20270104, 20270104}}) {
+    ChangeSetting(c.id, c.value);
+    EXPECT_EQ(GetSettingEntry(c.id).get(), c.stored) << static_cast<int>(c.id);
+  }
+  // A key whose field is a step of its own is left alone.
+  ChangeSetting(SettingId::RecentFilesCount, 3);
+  g_settings = Settings();
+}
+
 // The defaults are written twice, in the records and in the table: a value
 // the program starts with is the value a missing key reads as. The grouping
 // in effect is the one exception: it starts clear and the load derives it

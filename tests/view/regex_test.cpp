@@ -121,10 +121,16 @@ TEST(FindRegexInText, RoomLimitsTheMatches) {
   }
 }
 
+// The regex search over pane 0's page as the searches read its text.
+bool FindOnShownPage(const SearchRegex& regex, int limit, std::vector<SearchHit>& hits) {
+  const std::wstring text = PageTextOf(g_app.document, 0, g_app.panes[0].textPage);
+  return FindRegexInPageText(text, 0, regex, limit, hits);
+}
+
 TEST_F(FindTest, RegexHitsArePageCharacters) {
   Show(find_test::PagesPdf({"one two three"}));
   std::vector<SearchHit> hits;
-  EXPECT_FALSE(FindRegexOnPage(g_app.panes[0].pdfPage, 0, Compiled(L"t\\w+"), 0, hits));
+  EXPECT_FALSE(FindOnShownPage(Compiled(L"t\\w+"), 0, hits));
   ASSERT_EQ(hits.size(), 2u);
   EXPECT_EQ(HitText(0, hits[0]), L"two");
   EXPECT_EQ(HitText(0, hits[1]), L"three");
@@ -133,13 +139,13 @@ TEST_F(FindTest, RegexHitsArePageCharacters) {
 TEST_F(FindTest, RegexPageLimitCountsHitsAlreadyHeld) {
   Show(find_test::PagesPdf({"cat cat cat"}));
   std::vector<SearchHit> hits = {{5, 0, 1}};
-  EXPECT_TRUE(FindRegexOnPage(g_app.panes[0].pdfPage, 0, Compiled(L"cat"), 2, hits));
+  EXPECT_TRUE(FindOnShownPage(Compiled(L"cat"), 2, hits));
   EXPECT_EQ(hits.size(), 2u);
-  EXPECT_TRUE(FindRegexOnPage(g_app.panes[0].pdfPage, 0, Compiled(L"cat"), 2, hits));
+  EXPECT_TRUE(FindOnShownPage(Compiled(L"cat"), 2, hits));
   EXPECT_EQ(hits.size(), 2u);
-  EXPECT_TRUE(FindRegexOnPage(g_app.panes[0].pdfPage, 0, Compiled(L"cat"), 4, hits));
+  EXPECT_TRUE(FindOnShownPage(Compiled(L"cat"), 4, hits));
   EXPECT_EQ(hits.size(), 4u);
-  EXPECT_FALSE(FindRegexOnPage(g_app.panes[0].pdfPage, 0, Compiled(L"cat"), 7, hits));
+  EXPECT_FALSE(FindOnShownPage(Compiled(L"cat"), 7, hits));
   EXPECT_EQ(hits.size(), 7u);
 }
 

@@ -47,6 +47,24 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder) {
   return names;
 }
 
+// Opens edited, rotates its first page, lets a second launch replace it
+// with other (which shelves the edit without a question) and kills the
+// program.
+void EditShelveAndKill(const std::wstring& edited, const std::wstring& other) {
+  AppProcess app;
+  ASSERT_TRUE(app.Start(L"\"" + edited + L"\""));
+  HWND frame = app.WaitForFrame();
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - edited.pdf"; }));
+  PostMessageW(frame, WM_COMMAND, IDM_EDIT_ROTATE_PAGE, 0);
+  AppProcess second;
+  ASSERT_TRUE(second.Start(L"\"" + other + L"\""));
+  EXPECT_EQ(second.WaitForExit(), 0);
+  ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - other.pdf"; }));
+  ASSERT_TRUE(TerminateProcess(app.process(), 1));
+  ASSERT_EQ(WaitForSingleObject(app.process(), 20000), WAIT_OBJECT_0);
+}
+
 TEST(ShelfAcrossAKill, ShelvedEditsComeBackAndANormalExitSavesThem) {
   ScopedFreshDataFolder dataFolder;
   wchar_t data[MAX_PATH];
@@ -57,22 +75,7 @@ TEST(ShelfAcrossAKill, ShelvedEditsComeBackAndANormalExitSavesThem) {
   const std::wstring other = folder.File(L"other.pdf");
   ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(2).get(), edited));
   ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(1).get(), other));
-  {
-    AppProcess app;
-    ASSERT_TRUE(app.Start(L"\"" + edited + L"\""));
-    HWND frame = app.WaitForFrame();
-    ASSERT_TRUE(frame);
-    ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - edited.pdf"; }));
-    PostMessageW(frame, WM_COMMAND, IDM_EDIT_ROTATE_PAGE, 0);
-    // A second launch replaces the edited document: its edit is shelved
-    // without a question.
-    AppProcess second;
-    ASSERT_TRUE(second.Start(L"\"" + other + L"\""));
-    EXPECT_EQ(second.WaitForExit(), 0);
-    ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - other.pdf"; }));
-    ASSERT_TRUE(TerminateProcess(app.process(), 1));
-    ASSERT_EQ(WaitForSingleObject(app.process(), 20000), WAIT_OBJECT_0);
-  }
+  ASSERT_NO_FATAL_FAILURE(EditShelveAndKill(edited, other));
   EXPECT_EQ(FirstPageRotation(edited), 0) << "the file itself is untouched";
   std::vector<std::wstring> shelved = FilesIn(shelf);
   ASSERT_EQ(shelved.size(), 2u) << "the index and one copy";
@@ -115,20 +118,7 @@ TEST(ShelfAcrossAKill, WithRestoreOpenDocsOffTheExitStillOffersTheShelvedFile) {
     const std::wstring other = folder.File(L"other.pdf");
     ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(2).get(), edited));
     ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(1).get(), other));
-    {
-      AppProcess app;
-      ASSERT_TRUE(app.Start(L"\"" + edited + L"\""));
-      HWND frame = app.WaitForFrame();
-      ASSERT_TRUE(frame);
-      ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - edited.pdf"; }));
-      PostMessageW(frame, WM_COMMAND, IDM_EDIT_ROTATE_PAGE, 0);
-      AppProcess second;
-      ASSERT_TRUE(second.Start(L"\"" + other + L"\""));
-      EXPECT_EQ(second.WaitForExit(), 0);
-      ASSERT_TRUE(WaitFor([&] { return WindowTitle(frame) == L"Brimvale - other.pdf"; }));
-      ASSERT_TRUE(TerminateProcess(app.process(), 1));
-      ASSERT_EQ(WaitForSingleObject(app.process(), 20000), WAIT_OBJECT_0);
-    }
+    ASSERT_NO_FATAL_FAILURE(EditShelveAndKill(edited, other));
     ASSERT_EQ(FilesIn(shelf).size(), 2u) << "the index and one copy";
     ASSERT_TRUE(WritePrivateProfileStringW(L"Binders", L"RestoreOpenDocs", L"0",
                                            dataFolder.SettingsFile().c_str()));

@@ -11,7 +11,9 @@
 # zoom step beside the engine alone at the new size, the first and the warm
 # render of a page of fonts the document does not embed, the searches of
 # --search below, and start-up with and without the update check beside a
-# minimal window program (on its own Xvfb display when none is set).
+# minimal window program, each to its white on screen, and the same with a
+# pause in the frame's WM_CREATE as a check (on its own Xvfb display when
+# none is set).
 #
 # benchmark.sh --search [PAGES]
 #
@@ -320,6 +322,8 @@ if [[ -f $startup ]]; then
   "$repo/tools/wine-run" "$startup" --update-check "$windows_path" 2>&1 | tr -d '\r'
   "$repo/tools/wine-run" "$startup" --no-update-check "$windows_path" 2>&1 | tr -d '\r'
   "$repo/tools/wine-run" "$startup" --minimal 2>&1 | tr -d '\r'
+  # The check of the figure itself: a pause in WM_CREATE must show in it.
+  "$repo/tools/wine-run" "$startup" --slow-start "$windows_path" 2>&1 | tr -d '\r'
   start=$(now_ms)
   mutool draw -q -w "$width" -h "$height" -F "$format" -o "$out/start.$format" "$file" 1 \
     >/dev/null 2>&1

@@ -64,6 +64,10 @@ void CreateBinderPanel(HWND frame, HINSTANCE instance, int headerId, int treeId)
 // indices. Nothing while the tree does not exist. Network members are never
 // probed here.
 void FillBinderTree();
+// True while rows of expanded binders are still to go in: FillBinderTree
+// puts in the first kRowsPerSlice and posts the rest to the tree in slices;
+// a collapsed binder's rows go in at its first expansion.
+bool IsBinderTreeFillPending();
 // Selects the first root row of binder; nothing without the tree.
 void SelectBinderInTree(int binder);
 

@@ -267,6 +267,19 @@ for ((p = 1; p <= pages; p++)); do
 done
 
 grep -E '^(engine start|load|zoom step|search|peak memory)' "$out/engine.clean"
+# The first step at a new size beside the engine alone drawing at that size
+# for the first time, in a process of its own that first drew the page at
+# the fitted size as the program had.
+zoom_re='^zoom step ([0-9]+)x([0-9]+) -> ([0-9]+)x([0-9]+): program ([0-9.]+) ms first'
+if [[ $(grep -E '^zoom step' "$out/engine.clean") =~ $zoom_re ]]; then
+  first=${BASH_REMATCH[5]}
+  engine_first=$(run_bench "$windows_path" --engine-first "${BASH_REMATCH[1]}" \
+    "${BASH_REMATCH[2]}" "${BASH_REMATCH[3]}" "${BASH_REMATCH[4]}" |
+    sed -n 's/^engine first render at .*: \(.*\) ms$/\1/p')
+  echo "zoom step, the first at its size: program $first ms; the engine alone first at that size" \
+    "$engine_first ms, ratio $(awk -v a="$first" -v b="$engine_first" \
+      'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }') (goal 1.20)"
+fi
 echo "mutool run of pages 1-$pages: $mutool_run_ms ms in all (output $format)"
 echo
 awk -v pages="$pages" -v procs="$(for ((p = 1; p <= pages; p++)); do printf '%s ' "${process_ms[$p]}"; done)" '

@@ -218,7 +218,7 @@ void DeleteCurrentPage() {
   }
   for (int pane = 0; pane < 2; ++pane)
     if (PaneShowsDocumentOf(pane, owner)) GoToPage(pane, targets[pane], 0);
-  InvalidateMarkupList();
+  ShiftCachedMarkupsAfterPageDelete(document, page);
   RebuildBookmarksTree();
   RepaintFrame(false);
 }

@@ -54,6 +54,12 @@
 # one such binder, printing the time and the UI thread's longest stall (on
 # its own Xvfb display when none is set).
 #
+# benchmark.sh --page-ops [PAGES]
+#
+# Writes a text PDF of PAGES pages (default 400), opens it through the
+# program, deletes its middle page and saves it in place as Save Checked
+# does, each beside the engine alone doing the same.
+#
 # benchmark.sh --placed-items [FILE.pdf [COUNT]]
 #
 # Paints page 1 of FILE (default samples/sample.pdf) fitted into 1000 x 1300
@@ -185,6 +191,16 @@ placed_figures() {
     sed 's/^/reference: /'
 }
 
+# Delete Page and the in-place save of a long document beside the engine.
+page_ops_figures() {
+  run_bench "$(windows_path "$out/ops.pdf")" --page-ops "$1" | grep -E '^page ops'
+}
+
+if [[ ${1:-} == --page-ops ]]; then
+  page_ops_figures "${2:-400}"
+  exit
+fi
+
 if [[ ${1:-} == --placed ]]; then
   placed_figures "${2:-200}"
   exit
@@ -225,6 +241,7 @@ fi
 if [[ $# -ne 1 && $# -ne 4 ]]; then
   echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES] | $0 --markups [PAGES] |" \
     "$0 --stamps | $0 --shelf [PAGES] | $0 --placed [PAGES] | $0 --binders |" \
+    "$0 --page-ops [PAGES] |" \
     "$0 --placed-items [FILE.pdf [COUNT]]" >&2
   exit 2
 fi
@@ -319,6 +336,12 @@ echo
 stamp_figures
 echo
 placed_item_figures "$file" 50
+echo
+page_ops_figures 400
+if [[ -n ${DISPLAY:-} ]]; then
+  echo
+  run_bench --binder-tree | grep -E '^binder tree'
+fi
 
 # Start-up of the program itself beside a minimal window program, and a
 # zoom step in the window; one whole mutool run of page 1 for scale.
@@ -337,6 +360,10 @@ if [[ -f $startup ]]; then
   "$repo/tools/wine-run" "$startup" --minimal 2>&1 | tr -d '\r'
   # The check of the figure itself: a pause in WM_CREATE must show in it.
   "$repo/tools/wine-run" "$startup" --slow-start "$windows_path" 2>&1 | tr -d '\r'
+  # Delete Page in the window on a generated document of 400 pages.
+  run_bench "$(windows_path "$out/window-ops.pdf")" --make-text-pdf 400 >/dev/null &&
+    "$repo/tools/wine-run" "$startup" --delete-page "$(windows_path "$out/window-ops.pdf")" 2>&1 |
+    tr -d '\r'
   start=$(now_ms)
   mutool draw -q -w "$width" -h "$height" -F "$format" -o "$out/start.$format" "$file" 1 \
     >/dev/null 2>&1

@@ -1,5 +1,6 @@
 // brimvale-startup-bench [--update-check | --no-update-check] FILE.pdf
 // brimvale-startup-bench --slow-start FILE.pdf
+// brimvale-startup-bench --delete-page FILE.pdf
 // brimvale-startup-bench --minimal
 //
 // Starts brimvale.exe on FILE kRuns times and times, from the process start,
@@ -8,13 +9,14 @@
 // times brimvale-minimal-window.exe, started the same way, to its white
 // window: the floor Wine sets. With --slow-start it times
 // brimvale-slow-start.exe, the program paused in its frame's WM_CREATE: the
-// figure must show the pause. Needs a display; the program's data folder is
-// used as it is, except that --update-check and --no-update-check first set
-// the last update check to never or to today, so that the program does or
-// does not ask its update host at start-up.
+// figure must show the pause. With --delete-page it starts the program once
+// and times Delete Page of the first page in its window. Needs a display; the program's data folder
+// is used as it is, except that --update-check and --no-update-check first set the last update
+// check to never or to today, so that the program does or does not ask its update host at start-up.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -59,16 +61,37 @@ constexpr int kRuns = 5;
 
 // True when a column through the middle of the client area shows the
 // page's white: a frame not painted yet reads black, the pane background
-// grey, and neither counts.
+// grey, and neither counts. The column is copied out in one piece: a
+// pixel at a time the check itself would take longer than a paint.
 bool PageIsShown(HWND frame) {
   RECT client;
   GetClientRect(frame, &client);
+  const int top = client.bottom / 4, height = client.bottom / 2;
+  if (height <= 0) return false;
   HDC dc = GetDC(frame);
+  HDC memory = CreateCompatibleDC(dc);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = 1;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP column = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   int white = 0;
-  for (int y = client.bottom / 4; y < client.bottom * 3 / 4; y += 4)
-    if (GetPixel(dc, client.right / 2, y) == RGB(255, 255, 255)) ++white;
+  if (memory && column && bits) {
+    HGDIOBJ old = SelectObject(memory, column);
+    BitBlt(memory, 0, 0, 1, height, dc, client.right / 2, top, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    for (int y = 0; y < height; ++y)
+      if ((pixels[y] & 0xFFFFFF) == 0xFFFFFF) ++white;
+    SelectObject(memory, old);
+  }
+  if (column) DeleteObject(column);
+  if (memory) DeleteDC(memory);
   ReleaseDC(frame, dc);
-  return white >= 8;
+  return white >= 32;
 }
 
 struct Launch {
@@ -126,6 +149,56 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+BOOL CALLBACK FindDialog(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<Search*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t name[64];
+  if (owner == search->processId && GetClassNameW(window, name, 64) &&
+      wcscmp(name, L"#32770") == 0 && IsWindowVisible(window)) {
+    search->frame = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Delete Page in the running program: the command, its question answered
+// OK, then the time from the question's window gone until the frame's
+// thread answers again, that is until the page is gone and the view shows
+// the next one. Wine takes its own time to close a message box.
+void TimeDeletePage(const PROCESS_INFORMATION& process, HWND frame) {
+  WaitForInputIdle(process.hProcess, 10000);
+  PostMessageW(frame, WM_COMMAND, IDM_EDIT_DELETE_PAGE, 0);
+  Search question = {process.dwProcessId, nullptr, L"#32770"};
+  const double asked = NowMs();
+  while (!question.frame && NowMs() - asked < 10000) {
+    EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&question));
+    Sleep(2);
+  }
+  if (!question.frame) {
+    std::printf("delete page: no question shown\n");
+    return;
+  }
+  const double ok = NowMs();
+  PostMessageW(question.frame, WM_COMMAND, IDOK, 0);
+  while (IsWindow(question.frame) && NowMs() - ok < 60000) Sleep(1);
+  const double closed = NowMs();
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
+  std::printf(
+      "delete page in the window: %.1f ms from the question gone to the frame answering again "
+      "(the question itself took %.1f ms to close after OK)\n",
+      NowMs() - closed, closed - ok);
+  // The change is dropped: every question the close asks is answered No.
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  const double closing = NowMs();
+  while (WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT && NowMs() - closing < 10000) {
+    Search ask = {process.dwProcessId, nullptr, L"#32770"};
+    EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&ask));
+    if (ask.frame) PostMessageW(ask.frame, WM_COMMAND, IDNO, 0);
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -152,6 +225,11 @@ int wmain(int argc, wchar_t** argv) {
   if (*settings && !minimal)
     WritePrivateProfileStringW(L"Onboarding", L"DesktopShortcutPromptShown", L"1", settings);
   const bool slow = argc == 3 && wcscmp(argv[1], L"--slow-start") == 0;
+  const bool deletePage = argc == 3 && wcscmp(argv[1], L"--delete-page") == 0;
+  if (deletePage) {
+    ++argv;
+    --argc;
+  }
   if (slow) {
     label = L" paused 1000 ms in WM_CREATE (check: the figure shows the pause)";
     ++argv;
@@ -159,8 +237,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (argc != 2) {
     std::fputws(
-        L"usage: brimvale-startup-bench [--update-check | --no-update-check | --slow-start] "
-        L"FILE.pdf | --minimal\n",
+        L"usage: brimvale-startup-bench [--update-check | --no-update-check | --slow-start | "
+        L"--delete-page] FILE.pdf | --minimal\n",
         stderr);
     return 2;
   }
@@ -193,6 +271,11 @@ int wmain(int argc, wchar_t** argv) {
     wchar_t one[32];
     swprintf(one, 32, L"%s%.0f", run ? L" " : L"", launch.shownMs);
     runs += one;
+    if (deletePage) {
+      TimeDeletePage(process, frame);
+      EndProcess(process, frame);
+      return 0;
+    }
     if (run == kRuns - 1 && !minimal && !slow) {
       // The program goes on starting up after its first paint; a message
       // sent before it is idle waits for that, which is no part of a zoom

@@ -60,12 +60,15 @@ void TimeFill(int binders, int entries, int repeat) {
     rows = SendMessageW(g_app.binderTree, TVM_GETCOUNT, 0, 0);
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
+  // The first fill meets a nearly empty tree, as at start-up; the others
+  // first take the whole library's rows out.
+  const double startup = first.front();
   std::sort(first.begin(), first.end());
   std::sort(all.begin(), all.end());
   std::printf(
-      "binder tree fill, %d binder%s x %d entries: first rows %.1f ms, all %ld rows %.1f ms "
-      "(longest UI stall %.1f ms; goal 200)\n",
-      binders, binders == 1 ? "" : "s", entries, first[first.size() / 2], static_cast<long>(rows),
+      "binder tree fill, %d binder%s x %d entries: first rows %.1f ms into an empty tree, "
+      "%.1f ms over a full one; all %ld rows %.1f ms (longest UI stall %.1f ms; goal 200)\n",
+      binders, binders == 1 ? "" : "s", entries, startup, first.back(), static_cast<long>(rows),
       all[all.size() / 2], stall);
 }
 

@@ -488,8 +488,9 @@ void FrameRelayout() {
   if (!g_app.mainWindow) return;
   RECT client;
   GetClientRect(g_app.mainWindow, &client);
+  // The size handler refits the panes that show a page, each rendered once.
   SendMessageW(g_app.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-  RefitPanes();
+  if (!g_app.panes[0].pdfPage && !g_app.panes[1].pdfPage) RefitPanes();
 }
 
 // The stamp panel belongs to Single Page.
@@ -687,12 +688,13 @@ void PaintMainFrame(HWND frame) {
   ScopedSelect selectBuffer(dc, buffer.get());
   int statusHeight = GetStatusBarHeight();
   int bottom = client.bottom - statusHeight;
-  RECT rect;
+  // A pane outside the update region is not drawn: its pixels stay on screen.
+  RECT rect, overlap;
   GetPaneRect(&rect, 0);
-  PaintPane(dc, 0, rect);
+  if (IntersectRect(&overlap, &rect, &ps.rcPaint)) PaintPane(dc, 0, rect);
   if (g_app.viewMode != ViewSinglePage) {
     GetPaneRect(&rect, 1);
-    PaintPane(dc, 1, rect);
+    if (IntersectRect(&overlap, &rect, &ps.rcPaint)) PaintPane(dc, 1, rect);
     int x = GetPaneDividerX();
     FillSolid(dc, RECT{x, 0, x + kPaneDividerWidth, bottom}, kDividerColor);
   }
@@ -709,7 +711,9 @@ void PaintMainFrame(HWND frame) {
                    bottom},
               kEdgeColor);
   }
-  BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  const RECT& area = ps.rcPaint;
+  BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, dc, area.left,
+         area.top, SRCCOPY);
   EndPaint(frame, &ps);
 }
 

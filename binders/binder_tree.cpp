@@ -109,12 +109,18 @@ bool IsValidFileRow(const BinderRow& row) {
   return row.kind == BinderRowKind::kFile && IsValidBinderEntryIndex(row.binder, row.file);
 }
 
+// children: the node's button count (TVIF_CHILDREN), or -1 to leave it to
+// the rows.
 HTREEITEM InsertRow(HTREEITEM parent, HTREEITEM after, const wchar_t* text, uint32_t data,
-                    UINT state) {
+                    UINT state, int children = -1) {
   TVINSERTSTRUCTW insert = {};
   insert.hParent = parent;
   insert.hInsertAfter = after;
   insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
+  if (children >= 0) {
+    insert.item.mask |= TVIF_CHILDREN;
+    insert.item.cChildren = children;
+  }
   insert.item.pszText = const_cast<wchar_t*>(text);
   insert.item.lParam = static_cast<LPARAM>(data);
   insert.item.state = state;
@@ -149,7 +155,7 @@ DWORD MemberAttributes(const wchar_t* path) {
 struct DriveTypeCache {
   UINT types[26] = {};
 };
-DriveTypeCache* g_fillDrives = nullptr;
+DriveTypeCache* g_fillDrives = nullptr;  // while rows go in
 
 UINT CachedDriveType(const wchar_t* root) {
   const wchar_t letter = static_cast<wchar_t>(towupper(root[0]));
@@ -165,6 +171,167 @@ bool IsMemberCut(const std::wstring& path) {
   if (IsBinderPathUnavailable(path.c_str())) return true;
   if (IsRemoteMemberPath(path.c_str(), CachedDriveType)) return false;
   return MemberAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+// --- A binder's rows ---
+
+// A binder's rows go in after its node: an expanded binder's in slices of
+// at most kRowsPerSlice rows and, past kSureRowsPerSlice rows, kSliceMs,
+// the first while the tree is filled and the others one per posted
+// kFillMoreRows, and a collapsed binder's at its first expansion.
+// Each goes in under its node while that is collapsed; the node opens once
+// they are all in.
+constexpr UINT kFillMoreRows = WM_APP + 62;
+constexpr size_t kRowsPerSlice = 400;
+constexpr size_t kSureRowsPerSlice = 50;
+constexpr ULONGLONG kSliceMs = 40;
+// A collapsed binder this short opens with its rows at once.
+constexpr size_t kRowsAtOnce = 200;
+
+// What one slice may still put in.
+struct SliceBudget {
+  size_t rows = 0;
+  ULONGLONG end = 0;  // GetTickCount64 after which only the sure rows go in
+  size_t done = 0;
+  bool Spent() const {
+    return done >= rows || (done >= kSureRowsPerSlice && GetTickCount64() >= end);
+  }
+};
+
+struct BinderRows {
+  HTREEITEM node = nullptr;  // null once every row is in
+  size_t remaining = 0;      // files [0, remaining) not in yet
+  bool started = false;      // the "…" row is in
+  bool queued = false;       // filled in slices, then opened unless collapsed
+};
+std::vector<BinderRows> g_rows;  // by binder index
+int g_rowsFirst = -1;            // the binder whose rows go in before the others
+bool g_sliceQueued = false;      // a kFillMoreRows is on its way
+DriveTypeCache g_drives;         // asked once per rebuild
+
+BinderRows* RowsOfNode(HTREEITEM node) {
+  if (!node) return nullptr;
+  for (BinderRows& rows : g_rows)
+    if (rows.node == node) return &rows;
+  return nullptr;
+}
+
+// Puts in what budget allows of binder's file rows, from the last one, each first
+// (some tree views walk every sibling to find the end for TVI_LAST); the
+// "Add Document" row goes in last. True when every row is in.
+bool InsertBinderRows(int binder, SliceBudget* budget) {
+  BinderRows& rows = g_rows[static_cast<size_t>(binder)];
+  const Binder& record = BinderAt(binder);
+  rows.remaining = std::min(rows.remaining, BinderFileRowCount(record.files.size()));
+  g_fillDrives = &g_drives;
+  if (!rows.started) {
+    if (record.files.size() > BinderFileRowCount(record.files.size()))
+      InsertRow(rows.node, TVI_FIRST, kMoreFilesText, kMoreFilesItemData, 0);
+    rows.started = true;
+  }
+  for (; rows.remaining > 0 && !budget->Spent(); ++budget->done) {
+    const size_t f = --rows.remaining;
+    const std::wstring& path = record.files[f];
+    UINT fileState = IsMemberCut(path) ? TVIS_CUT : 0;
+    const auto view = record.fileViews.find(MakeLowerPathKey(path.c_str()));
+    if (view != record.fileViews.end() && view->second.bold) fileState |= TVIS_BOLD;
+    InsertRow(rows.node, TVI_FIRST, BinderFileRowLabel(path).c_str(),
+              MakeBinderItemData(binder, static_cast<int>(f)), fileState);
+  }
+  g_fillDrives = nullptr;
+  if (rows.remaining > 0) return false;
+  if (!record.isWorkingDocuments)
+    InsertRow(rows.node, TVI_FIRST, kAddDocumentText,
+              MakeBinderItemData(binder, kBinderRowAddDocument), 0);
+  return true;
+}
+
+void OpenFilledNode(int binder, HTREEITEM node) {
+  if (binder == g_rowsFirst) g_rowsFirst = -1;
+  if (BinderAt(binder).collapsed) return;
+  const bool rebuilding = g_rebuilding;
+  g_rebuilding = true;
+  SendMessageW(Tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
+  g_rebuilding = rebuilding;
+}
+
+// Every row of binder goes in now; with open, a binder queued to open
+// opens unless it is collapsed.
+void CompleteBinderRows(int binder, bool open) {
+  if (binder < 0 || static_cast<size_t>(binder) >= g_rows.size() ||
+      !g_rows[static_cast<size_t>(binder)].node || !IsValidBinderIndex(binder))
+    return;
+  BinderRows& rows = g_rows[static_cast<size_t>(binder)];
+  SliceBudget budget;
+  budget.rows = static_cast<size_t>(-1);
+  budget.end = static_cast<ULONGLONG>(-1);
+  InsertBinderRows(binder, &budget);
+  HTREEITEM node = rows.node;
+  rows.node = nullptr;
+  if (open && rows.queued) OpenFilledNode(binder, node);
+}
+
+void QueueFillSlice() {
+  if (g_sliceQueued || !Tree()) return;
+  for (const BinderRows& rows : g_rows) {
+    if (rows.node && rows.queued) {
+      g_sliceQueued = PostMessageW(Tree(), kFillMoreRows, 0, 0) != FALSE;
+      return;
+    }
+  }
+}
+
+// One slice of the queued binders' rows, the binder asked for first ahead
+// of the others in library order; a binder whose rows are all in opens
+// unless it is collapsed.
+void InsertRowsSlice() {
+  SliceBudget budget;
+  budget.rows = kRowsPerSlice;
+  budget.end = GetTickCount64() + kSliceMs;
+  std::vector<int> order;
+  if (g_rowsFirst >= 0) order.push_back(g_rowsFirst);
+  for (size_t b = 0; b < g_rows.size(); ++b) order.push_back(static_cast<int>(b));
+  for (int binder : order) {
+    if (budget.Spent()) break;
+    BinderRows& rows = g_rows[static_cast<size_t>(binder)];
+    if (!rows.node || !rows.queued || !IsValidBinderIndex(binder)) continue;
+    if (!InsertBinderRows(binder, &budget)) break;
+    HTREEITEM node = rows.node;
+    rows.node = nullptr;
+    OpenFilledNode(binder, node);
+  }
+}
+
+void RunFillSlice() {
+  SendMessageW(Tree(), WM_SETREDRAW, FALSE, 0);
+  InsertRowsSlice();
+  SendMessageW(Tree(), WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(Tree(), nullptr, TRUE);
+  QueueFillSlice();
+}
+
+// TVN_ITEMEXPANDING: a binder whose rows are not in gets them first. A
+// short one takes them now and opens; a long one is refused (true) and
+// opens once its slices are in.
+bool OnItemExpanding(const NMTREEVIEWW* expand) {
+  if (g_rebuilding || (expand->action & TVE_TOGGLE) != TVE_EXPAND) return false;
+  BinderRows* rows = RowsOfNode(expand->itemNew.hItem);
+  if (!rows) return false;
+  const int binder = static_cast<int>(rows - g_rows.data());
+  if (!IsValidBinderIndex(binder)) return false;
+  if (rows->remaining <= kRowsAtOnce) {
+    CompleteBinderRows(binder, false);
+    return false;
+  }
+  rows->queued = true;
+  g_rowsFirst = binder;
+  Binder& record = BinderAt(binder);
+  if (record.collapsed) {
+    record.collapsed = false;
+    WriteBinderFile(record);
+  }
+  QueueFillSlice();
+  return true;
 }
 
 // The selection FillBinderTree keeps, by indices.
@@ -198,6 +365,8 @@ KeptSelection RememberSelection() {
 }
 
 HTREEITEM FindChildWithData(HTREEITEM parent, uint32_t wanted) {
+  if (BinderRows* rows = RowsOfNode(parent))
+    CompleteBinderRows(static_cast<int>(rows - g_rows.data()), true);
   for (HTREEITEM child = NextItem(parent, TVGN_CHILD); child; child = NextItem(child, TVGN_NEXT)) {
     uint32_t data = 0;
     if (ItemData(child, &data) && data == wanted) return child;
@@ -918,45 +1087,34 @@ void FillBinderTree() {
   SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   g_lastClicked = nullptr;
   HTREEITEM newBinderRow = InsertRow(TVI_ROOT, TVI_LAST, kNewBinderText, kNewBinderItemData, 0);
-  DriveTypeCache drives;
-  g_fillDrives = &drives;
+  g_drives = DriveTypeCache();
+  g_rows.assign(std::min(g_binderLibrary.size(), kMaxTreeBinders), BinderRows());
+  g_rowsFirst = -1;
   std::vector<HTREEITEM> nodes;
-  const size_t binders = std::min(g_binderLibrary.size(), kMaxTreeBinders);
+  const size_t binders = g_rows.size();
   for (size_t b = 0; b < binders; ++b) {
     const Binder& binder = g_binderLibrary[b];
     const int index = static_cast<int>(b);
-    // Expanded once its rows are in: rows added under a shown node each
-    // lay out the rows below them again in some tree views.
+    // The node shows its button before its rows are in.
     UINT state = binder.bold ? TVIS_BOLD : 0;
+    const bool hasRows = !binder.isWorkingDocuments || !binder.files.empty();
     HTREEITEM node =
         InsertRow(TVI_ROOT, binder.isWorkingDocuments ? TVI_FIRST : TVI_LAST, binder.name.c_str(),
-                  MakeBinderItemData(index, kBinderRowHeader), state);
+                  MakeBinderItemData(index, kBinderRowHeader), state, hasRows ? 1 : 0);
     nodes.push_back(node);
-    if (!node) continue;
-    // The rows go in from the last one, each first: some tree views walk
-    // every sibling to find the end for TVI_LAST.
-    const size_t rows = BinderFileRowCount(binder.files.size());
-    if (binder.files.size() > rows)
-      InsertRow(node, TVI_FIRST, kMoreFilesText, kMoreFilesItemData, 0);
-    for (size_t f = rows; f-- > 0;) {
-      const std::wstring& path = binder.files[f];
-      UINT fileState = IsMemberCut(path) ? TVIS_CUT : 0;
-      const auto view = binder.fileViews.find(MakeLowerPathKey(path.c_str()));
-      if (view != binder.fileViews.end() && view->second.bold) fileState |= TVIS_BOLD;
-      InsertRow(node, TVI_FIRST, BinderFileRowLabel(path).c_str(),
-                MakeBinderItemData(index, static_cast<int>(f)), fileState);
-    }
-    if (!binder.isWorkingDocuments)
-      InsertRow(node, TVI_FIRST, kAddDocumentText, MakeBinderItemData(index, kBinderRowAddDocument),
-                0);
-    if (!binder.collapsed)
-      SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
+    if (!node || !hasRows) continue;
+    BinderRows& rows = g_rows[b];
+    rows.node = node;
+    rows.remaining = BinderFileRowCount(binder.files.size());
+    rows.queued = !binder.collapsed;
   }
-  g_fillDrives = nullptr;
+  // The first slice now: a short library is complete when the fill ends.
+  InsertRowsSlice();
   g_rebuilding = false;
   SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(tree, nullptr, TRUE);
   RestoreSelection(kept, nodes, newBinderRow);
+  QueueFillSlice();
 }
 
 void SelectBinderInTree(int binder) {
@@ -988,6 +1146,9 @@ bool HandleTreeNotify(const NMHDR* header, LRESULT* result) {
     case NM_RCLICK:
       OnRightClick();
       *result = TRUE;
+      return true;
+    case TVN_ITEMEXPANDINGW:
+      *result = OnItemExpanding(reinterpret_cast<const NMTREEVIEWW*>(header)) ? TRUE : FALSE;
       return true;
     case TVN_ITEMEXPANDEDW:
       OnItemExpanded(reinterpret_cast<const NMTREEVIEWW*>(header));
@@ -1070,6 +1231,10 @@ LRESULT CALLBACK BinderTreeSubclassProc(HWND tree, UINT message, WPARAM wParam, 
         return 0;
       }
       return OnTreeKeyDown(tree, wParam, lParam, reinterpret_cast<HWND>(frame));
+    case kFillMoreRows:
+      g_sliceQueued = false;
+      RunFillSlice();
+      return 0;
     case WM_CHAR:
       return 0;
     case kRebuildAfterRename:
@@ -1143,4 +1308,10 @@ void SetBinderTreeMenuChooserForTesting(int (*chooser)(HMENU menu)) { g_menuChoo
 
 void SetBinderTreeAttributesQueryForTesting(DWORD (*query)(const wchar_t* path)) {
   g_attributesQuery = query;
+}
+
+bool IsBinderTreeFillPending() {
+  for (const BinderRows& rows : g_rows)
+    if (rows.node && rows.queued) return true;
+  return false;
 }

@@ -65,6 +65,10 @@ void CreateBinderPanel(HWND frame, HINSTANCE instance, int headerId, int treeId)
 // probed here. Asked for while a notification of the tree is handled, the
 // rebuild runs once the control has finished with it (posted).
 void FillBinderTree();
+// True while rows of expanded binders are still to go in: FillBinderTree
+// puts in the first kRowsPerSlice and posts the rest to the tree in slices;
+// a collapsed binder's rows go in at its first expansion.
+bool IsBinderTreeFillPending();
 // Selects the first root row of binder; nothing without the tree.
 void SelectBinderInTree(int binder);
 

@@ -199,8 +199,11 @@ void DeleteCurrentPage() {
   const int32_t oldCount = FPDF_GetPageCount(document);
   // The engine reports nothing: a page tree it cannot walk keeps the page.
   FPDFPage_Delete(document, page);
-  DocumentContentChanged(document);
   const int32_t newCount = FPDF_GetPageCount(document);
+  if (newCount == oldCount - 1)
+    DocumentPageDeleted(document, page);
+  else
+    DocumentContentChanged(document);
   if (newCount != oldCount - 1) {
     for (int pane = 0; pane < 2; ++pane)
       if (PaneHoldsDocumentOf(pane, owner) && !(pane == 1 && g_app.viewMode == ViewBook))

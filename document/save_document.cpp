@@ -119,6 +119,11 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
   // Closing the document unbinds its placed items; they are read again from
   // the saved file.
   const bool placedItemsOwner = g_app.placedItemsDocument == GetPaneDocument(pane);
+  // With every item stored the saved file holds them as the map does: the
+  // map follows the reloaded document without every page read again.
+  PlacedItemMap storedItems;
+  const bool keepItems = placedItemsOwner && !HasPendingPlacedItems(GetPaneDocument(pane));
+  if (keepItems) storedItems = std::move(g_app.placedItems);
   const int page0 = g_app.panes[0].currentPage;
   const int page1 = g_app.panes[1].currentPage;
   const int panePage = g_app.panes[pane].currentPage;
@@ -166,7 +171,12 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
     return;
   }
 
-  if (placedItemsOwner || !IsTwoDocuments()) LoadPlacedItemsFromDocument(reloaded);
+  if (keepItems) {
+    g_app.placedItems = std::move(storedItems);
+    g_app.placedItemsDocument = reloaded;
+  } else if (placedItemsOwner || !IsTwoDocuments()) {
+    LoadPlacedItemsFromDocument(reloaded);
+  }
   if (IsTwoDocuments()) {
     GoToPage(pane, LastPageAtMost(panePage, g_app.panes[pane].pageCount), 0);
   } else {

@@ -11,7 +11,9 @@
 # zoom step beside the engine alone at the new size, the first and the warm
 # render of a page of fonts the document does not embed, the searches of
 # --search below, and start-up with and without the update check beside a
-# minimal window program (on its own Xvfb display when none is set).
+# minimal window program, each to its white on screen, and the same with a
+# pause in the frame's WM_CREATE as a check (on its own Xvfb display when
+# none is set).
 #
 # benchmark.sh --search [PAGES]
 #
@@ -57,6 +59,12 @@
 # Fills the Binder Library tree with 50 binders of 1000 entries each beside
 # one such binder, printing the time and the UI thread's longest stall (on
 # its own Xvfb display when none is set).
+#
+# benchmark.sh --page-ops [PAGES]
+#
+# Writes a text PDF of PAGES pages (default 400), opens it through the
+# program, deletes its middle page and saves it in place as Save Checked
+# does, each beside the engine alone doing the same.
 #
 # benchmark.sh --placed-items [FILE.pdf [COUNT]]
 #
@@ -243,6 +251,16 @@ placed_figures() {
     sed 's/^/reference: /'
 }
 
+# Delete Page and the in-place save of a long document beside the engine.
+page_ops_figures() {
+  run_bench "$(windows_path "$out/ops.pdf")" --page-ops "$1" | grep -E '^page ops'
+}
+
+if [[ ${1:-} == --page-ops ]]; then
+  page_ops_figures "${2:-400}"
+  exit
+fi
+
 if [[ ${1:-} == --placed ]]; then
   placed_figures "${2:-200}"
   exit
@@ -284,6 +302,7 @@ fi
 if [[ $# -ne 1 && $# -ne 4 ]]; then
   echo "usage: $0 FILE.pdf [WIDTH HEIGHT PAGES] | $0 --search [PAGES] | $0 --markups [PAGES] |" \
     "$0 --stamps | $0 --shelf [PAGES] | $0 --placed [PAGES] | $0 --binders |" \
+    "$0 --page-ops [PAGES] |" \
     "$0 --placed-items [FILE.pdf [COUNT]]" >&2
   exit 2
 fi
@@ -330,6 +349,19 @@ start=$(now_ms)
 mutool draw -q -F txt -o "$out/file.txt" "$file" >/dev/null 2>&1
 echo "reference: mutool text extraction of the file's $page_count pages: $(($(now_ms) - start)) ms" \
   "(whole process; goal: the first plain search no longer)"
+# The first step at a new size beside the engine alone drawing at that size
+# for the first time, in a process of its own that first drew the page at
+# the fitted size as the program had.
+zoom_re='^zoom step ([0-9]+)x([0-9]+) -> ([0-9]+)x([0-9]+): program ([0-9.]+) ms first'
+if [[ $(grep -E '^zoom step' "$out/engine.clean") =~ $zoom_re ]]; then
+  first=${BASH_REMATCH[5]}
+  engine_first=$(run_bench "$windows_path" --engine-first "${BASH_REMATCH[1]}" \
+    "${BASH_REMATCH[2]}" "${BASH_REMATCH[3]}" "${BASH_REMATCH[4]}" |
+    sed -n 's/^engine first render at .*: \(.*\) ms$/\1/p')
+  echo "zoom step, the first at its size: program $first ms; the engine alone first at that size" \
+    "$engine_first ms, ratio $(awk -v a="$first" -v b="$engine_first" \
+      'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }') (goal 1.20)"
+fi
 echo "mutool run of pages 1-$pages: $mutool_run_ms ms in all (output $format)"
 echo
 awk -v pages="$pages" -v procs="$(for ((p = 1; p <= pages; p++)); do printf '%s ' "${process_ms[$p]}"; done)" '
@@ -372,6 +404,12 @@ echo
 placed_item_figures "$file" 50
 echo
 print_figures 50
+echo
+page_ops_figures 400
+if [[ -n ${DISPLAY:-} ]]; then
+  echo
+  run_bench --binder-tree | grep -E '^binder tree'
+fi
 
 # Start-up of the program itself beside a minimal window program, and a
 # zoom step in the window; one whole mutool run of page 1 for scale.
@@ -388,6 +426,12 @@ if [[ -f $startup ]]; then
   "$repo/tools/wine-run" "$startup" --update-check "$windows_path" 2>&1 | tr -d '\r'
   "$repo/tools/wine-run" "$startup" --no-update-check "$windows_path" 2>&1 | tr -d '\r'
   "$repo/tools/wine-run" "$startup" --minimal 2>&1 | tr -d '\r'
+  # The check of the figure itself: a pause in WM_CREATE must show in it.
+  "$repo/tools/wine-run" "$startup" --slow-start "$windows_path" 2>&1 | tr -d '\r'
+  # Delete Page in the window on a generated document of 400 pages.
+  run_bench "$(windows_path "$out/window-ops.pdf")" --make-text-pdf 400 >/dev/null &&
+    "$repo/tools/wine-run" "$startup" --delete-page "$(windows_path "$out/window-ops.pdf")" 2>&1 |
+    tr -d '\r'
   start=$(now_ms)
   mutool draw -q -w "$width" -h "$height" -F "$format" -o "$out/start.$format" "$file" 1 \
     >/dev/null 2>&1

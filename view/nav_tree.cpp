@@ -404,6 +404,18 @@ void RebuildBookmarksTree() {
   s.rebuilding = false;
 }
 
+void ShiftCachedMarkupsAfterPageDelete(FPDF_DOCUMENT document, int32_t page) {
+  NavTreeState& s = g_navTree;
+  if (!s.cacheValid || s.cacheDocument != document ||
+      s.cacheSerial != GetDocumentSerial(document)) {
+    InvalidateMarkupList();
+    return;
+  }
+  std::erase_if(s.cache, [page](const MarkupEntry& markup) { return markup.page == page; });
+  for (MarkupEntry& markup : s.cache)
+    if (markup.page > page) --markup.page;
+}
+
 void InvalidateMarkupList() {
   NavTreeState& s = g_navTree;
   s.cache.clear();

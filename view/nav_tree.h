@@ -101,6 +101,10 @@ void RebuildBookmarksTree();
 // and refreshes the tree. DocumentContentChanged calls it for every change
 // of a document's content.
 void InvalidateMarkupList();
+// Page was deleted from document: the cached markups of its other pages
+// follow them without the document read again (the caller rebuilds the
+// tree); without a current cache of document, InvalidateMarkupList.
+void ShiftCachedMarkupsAfterPageDelete(FPDF_DOCUMENT document, int32_t page);
 // Shows the target of record index in the pane: pane 0 in Single Page and
 // Book, else the active pane. Nothing for an unknown index or a record
 // without a page.

@@ -193,6 +193,18 @@ void SetPaneZoomMode(int pane, ZoomMode zoomMode) {
   RepaintFrame(false);
 }
 
+namespace {
+
+// Only the pane's own rectangle is drawn again.
+void RepaintPane(int pane) {
+  if (!g_app.mainWindow) return;
+  RECT rect;
+  GetPaneRect(&rect, pane);
+  InvalidateRect(g_app.mainWindow, &rect, FALSE);
+}
+
+}  // namespace
+
 void ZoomPaneAroundPoint(int pane, float factor, int x, int y) {
   PaneState& state = g_app.panes[pane];
   if (!state.pdfPage || state.zoom <= 0) return;
@@ -210,7 +222,7 @@ void ZoomPaneAroundPoint(int pane, float factor, int x, int y) {
   RenderPanePage(pane);
   ClampPanOffsets(pane);
   UpdateStatusBar();
-  RepaintFrame(false);
+  RepaintPane(pane);
 }
 
 namespace {

@@ -243,6 +243,12 @@ void ShowBookSpread() {
 
 }  // namespace
 
+namespace {
+int g_renderCount = 0;
+}  // namespace
+
+int GetPaneRenderCountForTesting() { return g_renderCount; }
+
 void RenderPanePage(int pane) {
   PaneState& state = g_app.panes[pane];
   if (!state.pdfPage) {
@@ -274,6 +280,7 @@ void RenderPanePage(int pane) {
   const int rotation = ((GetPendingPageRotation(pane) + state.viewRotation) % 4 + 4) % 4;
   FPDF_RenderPageBitmap(target.get(), state.pdfPage, 0, 0, width, height, rotation,
                         FPDF_ANNOT | FPDF_LCD_TEXT);
+  ++g_renderCount;
   // The engine's memory may have moved during the render.
   rendered = FPDFBitmap_GetBuffer(target.get());
   if (!rendered) {

@@ -20,6 +20,8 @@ extern BookModeSavedView g_bookModeSavedView;
 // Replaces the pane's bitmap with its loaded page at its zoom and rotation.
 // Without a page, or when the DIB cannot be made, the pane has no bitmap.
 void RenderPanePage(int pane);
+// Tests: how many pages RenderPanePage has drawn so far.
+int GetPaneRenderCountForTesting();
 // Paints the pane into dc at rect (client coordinates), double-buffered.
 void PaintPane(HDC dc, int pane, const RECT& rect);
 // Switches the display mode, moving the shared document into

@@ -13,6 +13,9 @@
 #include "app/main_frame.h"
 #include "document/app_state.h"
 #include "app/frame_fixture.h"
+#include "common/frame_refresh.h"
+#include "view/pane_geometry.h"
+#include "view/pane_view.h"
 
 namespace app_input_test {
 namespace {
@@ -74,6 +77,30 @@ TEST_F(StatusBar, ShowsTheZoomAndThePagesOfEachMode) {
   ASSERT_TRUE(Open(WritePdf(L"two.pdf", 2), 1));
   EXPECT_EQ(PartText(2),
             L"\t\tL:" + std::to_wstring(g_app.panes[0].currentPage + 1) + L"/5  R:1/2  ");
+}
+
+// A zoom step draws its own pane again, not the whole frame; a relayout
+// renders each pane that shows a page once.
+TEST_F(StatusBar, AZoomStepRepaintsItsPaneAndARelayoutRendersEachPaneOnce) {
+  ASSERT_TRUE(Open(WritePdf(L"zoom.pdf", 3)));
+  Command(IDM_MODE_INDEPENDENT_PAGES);
+  ASSERT_NE(g_app.panes[0].pdfPage, nullptr);
+  ASSERT_NE(g_app.panes[1].pdfPage, nullptr);
+  for (int pane : {0, 1}) {
+    SCOPED_TRACE(pane);
+    g_app.activePane = pane;
+    UpdateWindow(frame());
+    Command(IDM_VIEW_ZOOM_IN);
+    RECT update = {}, area = {}, outside = {};
+    ASSERT_TRUE(GetUpdateRect(frame(), &update, FALSE));
+    GetPaneRect(&area, pane);
+    UnionRect(&outside, &update, &area);
+    EXPECT_TRUE(EqualRect(&outside, &area));
+    UpdateWindow(frame());
+  }
+  const int before = GetPaneRenderCountForTesting();
+  RelayoutMainWindow();
+  EXPECT_EQ(GetPaneRenderCountForTesting() - before, 2);
 }
 
 // Shell calls made on the frame's thread (links, dialogs) need COM in a

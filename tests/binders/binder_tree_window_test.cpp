@@ -268,6 +268,9 @@ TEST_F(BinderTreeWindowTest, RowsShowTheLibraryWithTheirTextsStatesAndOrder) {
   // Working Documents has no Add Document row.
   ASSERT_EQ(Children(roots[0]).size(), 1u);
   EXPECT_EQ(Text(Children(roots[0])[0]), L"present");
+  // A collapsed binder's rows go in when it is first expanded.
+  EXPECT_TRUE(Children(roots[2]).empty());
+  SendMessageW(tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(roots[2]));
   const std::vector<HTREEITEM> alpha = Children(roots[2]);
   ASSERT_EQ(alpha.size(), 5u);
   EXPECT_EQ(Text(alpha[0]), L"\u2795 Add Document...");
@@ -326,6 +329,7 @@ TEST_F(BinderTreeWindowTest, FilesBeyondTheItemDataRangeShowAsOneRow) {
   // Hidden, the tree takes the rows faster under Wine; only their data counts here.
   ShowWindow(tree(), SW_HIDE);
   FillBinderTree();
+  ASSERT_TRUE(WaitFor([] { return !IsBinderTreeFillPending(); }));
   // New Binder, Working Documents, the node, Add Document, the files shown
   // one by one and the "…" row; a few look-ups only, each may walk the
   // whole tree.
@@ -397,6 +401,70 @@ TEST_F(BinderTreeWindowTest, AShelvedMemberCarriesTheRedDot) {
   EXPECT_EQ(dotAt(FileRow(1, 1)), RGB(220, 50, 50));
   EXPECT_NE(dotAt(FileRow(1, 0)), RGB(220, 50, 50));
   ReleaseDC(tree(), dc);
+}
+
+// Rows of a long expanded binder go in over posted slices: the fill
+// returns at once, the binder opens when its rows are all in, and a refill
+// keeps the selected row, its states and the shelf dot.
+TEST_F(BinderTreeWindowTest, ALongBinderFillsInSlicesAndKeepsItsRows) {
+  ShelfAccess access;
+  access.hasShelvedChanges = ShelvedLocal;
+  SetShelfAccess(access);
+  MakeBinder(L"Long");
+  std::vector<std::wstring>& files = g_binderLibrary[1].files;
+  for (int i = 0; i < 1500; ++i) files.push_back(L"C:\\long\\f" + std::to_wstring(i) + L".pdf");
+  files[1499] = L"C:\\two.pdf";
+  g_binderLibrary[1].fileViews[MakeLowerPathKey(files[1498].c_str())].bold = true;
+  FillBinderTree();
+  EXPECT_TRUE(IsBinderTreeFillPending());
+  EXPECT_LT(Children(Node(1)).size(), files.size());
+  ASSERT_TRUE(WaitFor([] { return !IsBinderTreeFillPending(); }));
+  ASSERT_EQ(Children(Node(1)).size(), files.size() + 1);
+  EXPECT_TRUE(State(Node(1)) & TVIS_EXPANDED);
+  EXPECT_FALSE(g_binderLibrary[1].collapsed);
+
+  Select(FileRow(1, 1499));
+  FillBinderTree();
+  // The kept selection brings its binder's rows in at once.
+  ASSERT_NE(Selected(), nullptr);
+  EXPECT_EQ(Data(Selected()), MakeBinderItemData(1, 1499));
+  EXPECT_TRUE(State(FileRow(1, 1498)) & TVIS_BOLD);
+  EXPECT_TRUE(State(FileRow(1, 0)) & TVIS_CUT);
+  SendMessageW(tree(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(FileRow(1, 1499)));
+  InvalidateRect(tree(), nullptr, TRUE);
+  UpdateWindow(tree());
+  HDC dc = GetDC(tree());
+  const RECT r = Rect(FileRow(1, 1499), true);
+  EXPECT_EQ(GetPixel(dc, r.right + 11, (r.top + r.bottom) / 2), RGB(220, 50, 50));
+  ReleaseDC(tree(), dc);
+}
+
+// Expanding a long collapsed binder waits for its rows, then opens it and
+// remembers it open; a short one opens with its rows at once.
+TEST_F(BinderTreeWindowTest, ExpandingACollapsedBinderBringsItsRows) {
+  MakeBinder(L"Short", "# collapsed=1\n# bold=0\nC:\\a.pdf\nC:\\b.pdf\n");
+  MakeBinder(L"Long", "# collapsed=1\n# bold=0\n");
+  for (int i = 0; i < 1000; ++i)
+    g_binderLibrary[2].files.push_back(L"C:\\f" + std::to_wstring(i) + L".pdf");
+  FillBinderTree();
+  EXPECT_FALSE(IsBinderTreeFillPending());
+  EXPECT_TRUE(Children(Node(1)).empty());
+  EXPECT_TRUE(Children(Node(2)).empty());
+
+  Select(Node(1));
+  Key(VK_RIGHT);
+  EXPECT_TRUE(State(Node(1)) & TVIS_EXPANDED);
+  ASSERT_EQ(Children(Node(1)).size(), 3u);
+  EXPECT_EQ(Text(Children(Node(1))[2]), L"b");
+  EXPECT_FALSE(g_binderLibrary[1].collapsed);
+
+  Select(Node(2));
+  Key(VK_RIGHT);
+  EXPECT_FALSE(g_binderLibrary[2].collapsed);
+  EXPECT_NE(ReadText(File(L"Long.lst")).find("# collapsed=0"), std::string::npos);
+  ASSERT_TRUE(WaitFor([&] { return (State(Node(2)) & TVIS_EXPANDED) != 0; }));
+  EXPECT_EQ(Children(Node(2)).size(), 1001u);
+  EXPECT_FALSE(IsBinderTreeFillPending());
 }
 
 class BinderTreeOpenTest : public BinderTreeWindowTest {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "annotations/markups.h"
+#include "document/app_state.h"
+#include "fpdf_edit.h"
 #include "view/reading_fixture.h"
 #include "settings/settings.h"
 #include "support/pdf_fixtures.h"
@@ -185,6 +187,33 @@ TEST_F(NavTreeWindowTest, SeparateModeFillsMarkupsOnFirstExpansion) {
   g_app.selection = TextSelection{true, 0, 0, 2, false};
   HighlightSelection();
   EXPECT_NE(Find(L"Top"), nullptr);
+}
+
+// After a page is deleted the kept markups follow their pages: the same
+// list as the document's markups read afresh, and the tree shows it.
+TEST_F(NavTreeWindowTest, DeletingAPageShiftsTheKeptMarkups) {
+  g_settings.markupsUnderBookmarks = false;
+  RebuildBookmarksTree();
+  FPDF_DOCUMENT document = g_app.document;
+  ASSERT_NE(document, nullptr);
+  ASSERT_FALSE(GetCachedMarkups(document).empty());
+  FPDFPage_Delete(document, 0);
+  ShiftCachedMarkupsAfterPageDelete(document, 0);
+  std::vector<MarkupEntry> fresh;
+  CollectMarkups(document, fresh);
+  const std::vector<MarkupEntry>& kept = GetCachedMarkups(document);
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i].page, fresh[i].page) << i;
+    EXPECT_EQ(kept[i].text, fresh[i].text) << i;
+    EXPECT_EQ(kept[i].top, fresh[i].top) << i;
+  }
+  RebuildBookmarksTree();
+  HTREEITEM markups = Find(L"Markups");
+  ASSERT_NE(markups, nullptr);
+  TreeView_Expand(tree(), markups, TVE_EXPAND);
+  EXPECT_EQ(Describe(TreeView_GetChild(tree(), markups)),
+            L"Second page text, one two three four five...");
 }
 
 TEST_F(NavTreeWindowTest, EmptyDocumentsShowTheirPlaceholders) {

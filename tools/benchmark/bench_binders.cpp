@@ -36,21 +36,40 @@ void MakeLibrary(int binders, int entries) {
   }
 }
 
-// Fills the tree repeat times; prints the median and the longest fill,
-// which is the longest time the UI thread answers no message.
+// Fills the tree repeat times, each time until every row is in: the rows
+// of expanded binders go in over posted slices. Prints the median time to
+// the first rows and to all of them, and the longest the UI thread answered
+// no message (the fill itself or one slice).
 void TimeFill(int binders, int entries, int repeat) {
   MakeLibrary(binders, entries);
-  std::vector<double> times;
+  std::vector<double> first, all;
+  double stall = 0;
+  LRESULT rows = 0;
   for (int i = 0; i < repeat; ++i) {
     const double start = NowMs();
     FillBinderTree();
-    times.push_back(NowMs() - start);
+    first.push_back(NowMs() - start);
+    stall = std::max(stall, first.back());
     MSG msg;
+    while (IsBinderTreeFillPending() && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      const double slice = NowMs();
+      DispatchMessageW(&msg);
+      stall = std::max(stall, NowMs() - slice);
+    }
+    all.push_back(NowMs() - start);
+    rows = SendMessageW(g_app.binderTree, TVM_GETCOUNT, 0, 0);
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
-  std::sort(times.begin(), times.end());
-  std::printf("binder tree fill, %d binder%s x %d entries: %.1f ms (longest UI stall %.1f ms)\n",
-              binders, binders == 1 ? "" : "s", entries, times[times.size() / 2], times.back());
+  // The first fill meets a nearly empty tree, as at start-up; the others
+  // first take the whole library's rows out.
+  const double startup = first.front();
+  std::sort(first.begin(), first.end());
+  std::sort(all.begin(), all.end());
+  std::printf(
+      "binder tree fill, %d binder%s x %d entries: first rows %.1f ms into an empty tree, "
+      "%.1f ms over a full one; all %ld rows %.1f ms (longest UI stall %.1f ms; goal 200)\n",
+      binders, binders == 1 ? "" : "s", entries, startup, first.back(), static_cast<long>(rows),
+      all[all.size() / 2], stall);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "tools/benchmark/bench_binders.h"
 #include "tools/benchmark/bench_markups.h"
 #include "tools/benchmark/bench_stamps.h"
+#include "tools/benchmark/bench_page_ops.h"
 #include "tools/benchmark/bench_shelf.h"
 #include "tools/benchmark/bench_pdfs.h"
 #include "tools/benchmark/bench_placed_items.h"
@@ -58,12 +59,14 @@ struct Options {
   bool makeStampJpeg = false;  // --make-stamp-jpeg
   bool stamps = false;         // --stamps
   int shelfPages = 0;          // --shelf: pages of the document shelved and saved
+  int pageOpsPages = 0;        // --page-ops: pages of the document a page is deleted from
   int makePlacedPages = 0;     // --make-placed-pdf: pages of the document with text drops
   int placedPerPage = 0;       // --per-page: text-drop records a page
   bool openPlaced = false;     // --open-placed
   bool binderTree = false;     // --binder-tree
   int placedItems = 0;         // --placed-items: pending items to paint on page 1
   bool print = false;          // --print
+  int engineFirst[4] = {};     // --engine-first FW FH W H: page 1 at FW x FH, then timed at W x H
 };
 
 const wchar_t kUsage[] =
@@ -74,6 +77,8 @@ const wchar_t kUsage[] =
     L"       brimvale-bench FILE.pdf --markup-summary\n"
     L"       brimvale-bench IMAGE.jpg --make-stamp-jpeg | --stamps\n"
     L"       brimvale-bench OUT.pdf --shelf PAGES\n"
+    L"       brimvale-bench OUT.pdf --page-ops PAGES\n"
+    L"       brimvale-bench FILE.pdf --engine-first FW FH W H\n"
     L"       brimvale-bench OUT.pdf --make-placed-pdf PAGES [--per-page N]\n"
     L"       brimvale-bench FILE.pdf --open-placed [--width W --height H]\n"
     L"       brimvale-bench --binder-tree\n"
@@ -126,6 +131,11 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->stamps = true;
     } else if (arg == L"--shelf") {
       if (!number(&options->shelfPages)) return false;
+    } else if (arg == L"--engine-first") {
+      for (int& value : options->engineFirst)
+        if (!number(&value)) return false;
+    } else if (arg == L"--page-ops") {
+      if (!number(&options->pageOpsPages)) return false;
     } else if (arg == L"--make-placed-pdf") {
       if (!number(&options->makePlacedPages)) return false;
     } else if (arg == L"--per-page" && i + 1 < argc) {
@@ -296,8 +306,37 @@ void PrintZoomStep(float fitZoom) {
   const double again = NowMs() - start;
   std::printf(
       "zoom step %dx%d -> %dx%d: program %.1f ms first, %.1f ms again; engine alone at that "
-      "size %.1f ms, ratio %.2f (goal 1.20)\n",
+      "size after them %.1f ms, ratio again %.2f\n",
       fromWidth, fromHeight, width, height, first, again, engine, engine > 0 ? again / engine : 0);
+}
+
+// The engine alone in a process of its own: page 1 rendered at the fitted
+// size as the program first shows it, then timed at the zoom step's size,
+// the first time the engine draws text at that size, as the program's
+// first step is.
+int RunEngineFirstAtSize(const std::wstring& file, const int (&sizes)[4]) {
+  BenchEngine engine;
+  FPDF_DOCUMENT document = FPDF_LoadDocument(Utf8(file).c_str(), nullptr);
+  FPDF_PAGE page = document ? FPDF_LoadPage(document, 0) : nullptr;
+  if (!page) {
+    if (document) FPDF_CloseDocument(document);
+    return 1;
+  }
+  double ms = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int width = sizes[pass * 2], height = sizes[pass * 2 + 1];
+    const double start = NowMs();
+    FPDF_BITMAP bitmap = FPDFBitmap_Create(width, height, 0);
+    if (!bitmap) break;
+    FPDFBitmap_FillRect(bitmap, 0, 0, width, height, 0xFFFFFFFF);
+    FPDF_RenderPageBitmap(bitmap, page, 0, 0, width, height, 0, FPDF_ANNOT | FPDF_LCD_TEXT);
+    FPDFBitmap_Destroy(bitmap);
+    ms = NowMs() - start;
+  }
+  std::printf("engine first render at %dx%d: %.1f ms\n", sizes[2], sizes[3], ms);
+  FPDF_ClosePage(page);
+  FPDF_CloseDocument(document);
+  return 0;
 }
 
 void PrintMemory() {
@@ -492,6 +531,8 @@ int wmain(int argc, wchar_t** argv) {
   if (options.makeStampJpeg) return MakeStampJpeg(options.file);
   if (options.stamps) return RunStampFigures(options.file);
   if (options.shelfPages > 0) return RunShelfBenchmark(options.file, options.shelfPages);
+  if (options.pageOpsPages > 0) return RunPageOpsBenchmark(options.file, options.pageOpsPages);
+  if (options.engineFirst[2] > 0) return RunEngineFirstAtSize(options.file, options.engineFirst);
   if (options.makePlacedPages > 0)
     return MakePlacedItemsPdf(options.file, options.makePlacedPages, options.placedPerPage);
   if (options.openPlaced)

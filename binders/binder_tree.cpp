@@ -181,7 +181,7 @@ bool IsMemberCut(const std::wstring& path) {
 // kFillMoreRows, and a collapsed binder's at its first expansion.
 // Each goes in under its node while that is collapsed; the node opens once
 // they are all in.
-constexpr UINT kFillMoreRows = WM_APP + 62;
+constexpr UINT kFillMoreRows = WM_APP + 64;
 constexpr size_t kRowsPerSlice = 400;
 constexpr size_t kSureRowsPerSlice = 50;
 constexpr ULONGLONG kSliceMs = 40;

@@ -118,6 +118,8 @@ bool AddMarkupAnnotation(FPDF_PAGE page, FPDF_TEXTPAGE textPage, int first, int 
   if (rects <= 0) return false;
   ScopedAnnot annotation(FPDFPage_CreateAnnot(page, subtype));
   if (!annotation.get()) return false;
+  // A new annotation has flags 0, which printing skips.
+  FPDFAnnot_SetFlags(annotation.get(), FPDF_ANNOT_FLAG_PRINT);
   FPDFAnnot_SetColor(annotation.get(), FPDFANNOT_COLORTYPE_Color, color.red, color.green,
                      color.blue, color.alpha);
   double uLeft = 1e18, uTop = -1e18, uRight = -1e18, uBottom = 1e18;

@@ -64,7 +64,7 @@ MarkupColorChoice ChooseStrikeColor(const Settings& settings);
 
 // Adds a markup of subtype over count characters from first of the text
 // page to page: one quadrilateral per text rectangle, the rectangle their
-// union. False (and nothing added) when no rectangle covers the characters
+// union, flagged to print. False (and nothing added) when no rectangle covers the characters
 // or the annotation cannot be created.
 bool AddMarkupAnnotation(FPDF_PAGE page, FPDF_TEXTPAGE textPage, int first, int count, int subtype,
                          const MarkupColorChoice& color);

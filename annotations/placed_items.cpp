@@ -192,6 +192,8 @@ int AppendToNewStampAnnotation(FPDF_PAGE page, FPDF_PAGEOBJECT object, const Pla
     FPDFPageObj_Destroy(object);
     return -1;
   }
+  // A new annotation has flags 0, which printing skips.
+  FPDFAnnot_SetFlags(annotation.get(), FPDF_ANNOT_FLAG_PRINT);
   const PlacedItemBounds bounds = GetPlacedItemPageBounds(item);
   const FS_RECTF rect = {bounds.left, bounds.top, bounds.right, bounds.bottom};
   FPDFAnnot_SetRect(annotation.get(), &rect);
@@ -509,6 +511,25 @@ int WritePendingPlacedItems(FPDF_DOCUMENT document) {
     if (!page) continue;
     std::vector<PlacedItem> items = ReadStoredItemsOfPage(page.get());
     if (!items.empty()) g_app.placedItems[pageIndex] = std::move(items);
+  }
+  return written;
+}
+
+int WritePendingPlacedItemsToCopy(FPDF_DOCUMENT document, FPDF_DOCUMENT copy) {
+  if (g_readOnlyViewer || !copy || !OwnsMap(document)) return 0;
+  TextDropFontSlots fonts(copy);
+  int written = 0;
+  for (const bool textDrops : {false, true}) {
+    for (int32_t pageIndex : PagesWithPending(textDrops)) {
+      ScopedPage page(FPDF_LoadPage(copy, pageIndex));
+      if (!page) continue;
+      for (const PlacedItem& item : g_app.placedItems.at(pageIndex)) {
+        if (item.annotIndex >= 0 || (item.kind == PlacedItemTextDrop) != textDrops) continue;
+        const int index = textDrops ? WriteTextDrop(copy, page.get(), item, fonts)
+                                    : WriteStamp(copy, page.get(), item);
+        if (index >= 0) ++written;
+      }
+    }
   }
   return written;
 }

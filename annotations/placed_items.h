@@ -93,7 +93,7 @@ const std::shared_ptr<Gdiplus::Bitmap>& EnsurePlacedItemImage(PlacedItem& item);
 // each page once; renders nothing.
 void LoadPlacedItemsFromDocument(FPDF_DOCUMENT document);
 // Write the map's pending stamps / text drops into document as new Stamp
-// annotations, page by page in vector order; a text drop with characters
+// annotations flagged to print, page by page in vector order; a text drop with characters
 // outside the standard fonts' set gets its row's screen family embedded.
 // Each written item becomes stored (annotIndex set to its annotation);
 // an item that cannot be written stays pending. Return how many were
@@ -108,6 +108,11 @@ int WritePendingTextDropsToDocument(FPDF_DOCUMENT document);
 // selection is cleared when anything was pending. Returns the number
 // written.
 int WritePendingPlacedItems(FPDF_DOCUMENT document);
+// Printing: writes the pending items of document's map into copy, a copy of
+// document with the same pages, the way saving writes them (stamps, then
+// text drops), and leaves the map and document as they are. Returns the
+// number written; nothing unless the map belongs to document.
+int WritePendingPlacedItemsToCopy(FPDF_DOCUMENT document, FPDF_DOCUMENT copy);
 
 PlacedItemBounds GetPlacedItemPageBounds(const PlacedItem& item);
 

@@ -120,9 +120,15 @@ bool PrintOnePage(EngineJob& job, HDC dc, int index, int areaWidth, int areaHeig
     NotPrinted(job);
     return false;
   }
-  if (!RenderPageToDc(dc, page, placement, kPrintBandBytes, &job.band)) {
-    AppendPrintLog(L"  page %d could not be rendered", index + 1);
+  bool engineFault = false;
+  if (!RenderPageToDc(dc, page, placement, kPrintBandBytes, &job.band, &engineFault)) {
     NotPrinted(job);
+    if (engineFault) {
+      AppendPrintLog(L"  page %d: the engine faulted while rendering", index + 1);
+      FPDF_ClosePage(page);
+      return false;
+    }
+    AppendPrintLog(L"  page %d could not be rendered", index + 1);
   }
   FPDF_ClosePage(page);
   if (target.endPage(dc) <= 0) {
@@ -191,7 +197,17 @@ void RunGuardedJob(void* context) {
       GlobalUnlock(job.dialog.hDevMode);
     }
   }
-  if (result != S_OK || job.dialog.dwResultAction != PD_RESULT_PRINT || !job.dialog.hDC) return;
+  if (result != S_OK) {
+    AppendPrintLog(L"  print dialog failed; nothing printed");
+    NotPrinted(job);
+    return;
+  }
+  if (job.dialog.dwResultAction != PD_RESULT_PRINT) return;
+  if (!job.dialog.hDC) {
+    AppendPrintLog(L"  print dialog gave no printer context; nothing printed");
+    NotPrinted(job);
+    return;
+  }
   PrintChosenPages(job);
 }
 
@@ -207,7 +223,8 @@ void AfterFault(void* context) {
 }  // namespace
 
 bool RenderPageToDc(HDC dc, FPDF_PAGE page, const PagePlacement& placement, size_t bandBytes,
-                    FPDF_BITMAP* band) {
+                    FPDF_BITMAP* band, bool* engineFault) {
+  if (engineFault) *engineFault = false;
   const int width = placement.width, height = placement.height;
   if (!dc || !page || width <= 0 || height <= 0) return false;
   const size_t rowBytes = static_cast<size_t>(width) * 4;
@@ -228,7 +245,14 @@ bool RenderPageToDc(HDC dc, FPDF_PAGE page, const PagePlacement& placement, size
     FPDFBitmap_FillRect(bitmap, 0, 0, width, rows, 0xFFFFFFFF);
     // The whole page at its printed size, moved up so that this band's rows
     // land in the bitmap; the engine draws only what falls inside.
+    const unsigned long faults = FPDF_GetFaultCount();
     FPDF_RenderPageBitmap(bitmap, page, 0, -top, width, height, 0, kPrintRenderFlags);
+    // A fault ends the render silently, leaving the band blank or half drawn.
+    if (FPDF_GetFaultCount() != faults) {
+      if (engineFault) *engineFault = true;
+      ok = false;
+      break;
+    }
     info.bmiHeader.biHeight = -count;  // top-down: the bitmap's first rows
     int drawn = StretchDIBits(dc, placement.x, placement.y + top, width, count, 0, 0, width, count,
                               bits, &info, DIB_RGB_COLORS, SRCCOPY);

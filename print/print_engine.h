@@ -13,8 +13,9 @@
 #include "print/print_layout.h"
 
 enum class PrintEngineResult {
-  Done,        // printed, cancelled in the dialog, or no printer context
-  NotPrinted,  // the job or a page failed: nothing or not every page printed
+  Done,        // printed, or cancelled in the dialog
+  NotPrinted,  // the dialog, the job, a page or the engine's rendering failed:
+               // nothing or not every page printed
   NoPrinter,   // no printer is installed; no dialog was shown
   Faulted,     // a structured exception was caught; the job was aborted
 };
@@ -33,11 +34,12 @@ constexpr size_t kPrintBandBytes = size_t{8} << 20;
 
 // Renders page at placement onto dc in horizontal bands of at most
 // bandBytes bytes each (at least one row), with annotations as printed.
-// Returns false when a band cannot be made or drawn; bands drawn before
-// stay on dc. *band, when given, holds the band bitmap while it lives, so
-// that a caller can free it after a fault (FPDFBitmap_Destroy) and is null
-// again on return.
+// Returns false when a band cannot be made or drawn, or the engine faulted
+// while rendering one (*engineFault, when given, is then true; the band is
+// not drawn and none follows); bands drawn before stay on dc. *band, when
+// given, holds the band bitmap while it lives, so that a caller can free it
+// after a fault (FPDFBitmap_Destroy) and is null again on return.
 bool RenderPageToDc(HDC dc, FPDF_PAGE page, const PagePlacement& placement, size_t bandBytes,
-                    FPDF_BITMAP* band = nullptr);
+                    FPDF_BITMAP* band = nullptr, bool* engineFault = nullptr);
 
 #endif  // BRIMVALE_PRINT_PRINT_ENGINE_H_

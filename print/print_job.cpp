@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "common/modal_loop.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
@@ -66,6 +67,8 @@ enum class ChildWait { Ended, TimedOut, Abandoned };
 // child's dialog is owned by the main window and disabling or activating it
 // waits for this thread's answer.
 ChildWait WaitForChildPumping(HANDLE process, DWORD timeoutMs) {
+  // Hand-offs, commands and drops wait for the child's end.
+  ScopedModalLoop modal;
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   for (;;) {
     ULONGLONG now = GetTickCount64();
@@ -136,6 +139,9 @@ void PrintInProcess() {
   const int pane = g_app.activePane;
   FPDF_DOCUMENT open = GetPaneDocument(pane);
   if (!open) return;
+  // The dialog's loop and the job run with the open document in hand:
+  // hand-offs, commands and drops wait until the print has ended.
+  ScopedModalLoop modal;
   std::wstring title = ActiveTitle();
   // The engine prints the document as the view shows it: a copy holds the
   // changes its file does not, and the open document stays as it is.

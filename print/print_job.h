@@ -30,13 +30,15 @@ struct PrintJob {
 extern PrintJob g_printJob;
 
 // Prints the active document: prepares its print source, starts the print
-// child on it and watches it. When no source can be prepared or no child
-// started, prints in this process instead (PrintInProcess). Tells the user
-// when there is no document or a job is running already.
+// child on it and watches it (where the thread pool refuses the watch, it
+// waits for the child inside a modal loop). When no source can be prepared
+// or no child started, prints in this process instead (PrintInProcess).
+// Tells the user when there is no document or a job is running already.
 void PrintActiveDocument();
 
 // Prints the active document, as the view shows it, with the print engine
-// in this process; reports a fault or a job that did not print.
+// in this process, inside a modal loop (hand-offs, commands and drops wait
+// for its end); reports a fault or a job that did not print.
 void PrintInProcess();
 
 // Thread-pool callback of the watchdog: posts kPrintDoneMessage to the

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cwchar>
 
+#include "annotations/placed_items.h"
 #include "document/app_state.h"
 #include "document/atomic_write.h"
 #include "document/binder_links.h"
@@ -112,6 +113,7 @@ FPDF_DOCUMENT MakePrintDocument(std::vector<unsigned char>* buffer) {
   FPDF_DOCUMENT copy =
       FPDF_LoadMemDocument(buffer->data(), static_cast<int>(buffer->size()), nullptr);
   if (!copy) return nullptr;
+  WritePendingPlacedItemsToCopy(document, copy);
   WriteRotationsInto(copy, pane);
   return copy;
 }

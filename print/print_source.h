@@ -1,6 +1,7 @@
 // The file a print child prints, and the document the in-process fallback
-// prints: the open document as the view shows it, pending rotations
-// included, without changing the open document. UI thread only.
+// prints: the open document as the view shows it, pending rotations and
+// placed items included, without changing the open document. UI thread
+// only.
 #ifndef BRIMVALE_PRINT_PRINT_SOURCE_H_
 #define BRIMVALE_PRINT_PRINT_SOURCE_H_
 
@@ -20,8 +21,9 @@ bool FindShelfPrintSource(std::wstring* path);
 // changes.
 bool ActiveDocumentNeedsPrintCopy();
 
-// A copy of the active document, loaded from memory, with the view
-// rotation and pending page rotations written into its pages. The copy's
+// A copy of the active document, loaded from memory, with its pending
+// placed items, the view rotation and pending page rotations written into
+// its pages. The copy's
 // bytes live in *buffer, which must outlive the document. Returns null
 // without an active document or when the copy cannot be made or loaded.
 // The caller closes the document with FPDF_CloseDocument, then frees buffer.

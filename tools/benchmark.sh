@@ -59,6 +59,13 @@
 # through the program's own pane painting, beside the same paint without
 # them and the engine's render of that page.
 #
+# benchmark.sh --print [PAGES]
+#
+# Writes a text PDF of PAGES pages (default 50) and prints it through the
+# print engine onto an enhanced-metafile target (dialog, fitting, bands and
+# job calls as on a printer) beside mutool draw of the same pages at the
+# same pixel size. The plain run shows these figures for 50 pages too.
+#
 # The build directory is $BRIMVALE_BUILD_DIR, else <repo>/build.
 set -uo pipefail
 
@@ -158,6 +165,29 @@ stamp_figures() {
 
 if [[ ${1:-} == --stamps ]]; then
   stamp_figures
+  exit
+fi
+
+# A generated text file printed onto a metafile beside mutool drawing the
+# same pages at the same size.
+print_figures() {
+  local pages=$1 file=$out/print.pdf line size start
+  [[ -n ${DISPLAY:-} ]] || brimvale_start_xvfb || true
+  run_bench "$(windows_path "$file")" --make-text-pdf "$pages" >/dev/null || return 1
+  line=$(run_bench "$(windows_path "$file")" --print | grep -E '^print ')
+  echo "$line"
+  size=$(sed -n 's/.*, \([0-9]*x[0-9]*\) px a page.*/\1/p' <<<"$line")
+  [[ -n $size ]] || return 1
+  start=$(now_ms)
+  mutool draw -q -w "${size%x*}" -h "${size#*x}" -F pam -o "$out/print-%d.pam" "$file" \
+    "1-$pages" >/dev/null 2>&1
+  echo "reference: mutool draw of the $pages pages at $size: $(($(now_ms) - start)) ms" \
+    "(whole process, raw images written)"
+  rm -f -- "$out"/print-*.pam
+}
+
+if [[ ${1:-} == --print ]]; then
+  print_figures "${2:-50}"
   exit
 fi
 
@@ -304,6 +334,8 @@ echo
 stamp_figures
 echo
 placed_item_figures "$file" 50
+echo
+print_figures 50
 
 # Start-up of the program itself beside a minimal window program, and a
 # zoom step in the window; one whole mutool run of page 1 for scale.

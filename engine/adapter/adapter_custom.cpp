@@ -141,6 +141,8 @@ FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetLastError(void) {
   return CallEngine<unsigned long>(FPDF_ERR_FORMAT, &Z_pdfiumZ_FPDF_GetLastError);
 }
 
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetFaultCount(void) { return g_engineFaultCount; }
+
 FPDF_EXPORT FPDF_DOCUMENT FPDF_CALLCONV FPDF_LoadDocument(FPDF_STRING file_path,
                                                           FPDF_BYTESTRING password) {
   RenewEngineIfSpent();

@@ -44,6 +44,7 @@ std::unordered_map<uint32_t, BitmapMirror>& Mirrors() {
 }  // namespace
 
 bool g_engineTrapped = false;
+unsigned long g_engineFaultCount = 0;
 int g_liveDocuments = 0;
 int g_liveBitmaps = 0;
 static bool g_instanceTainted = false;
@@ -95,6 +96,7 @@ void EndGuard(EngineTrapFrame* frame, GuardState* state, bool trapped) {
   PopTrapFrame(frame);
   if (trapped) {
     g_engineTrapped = true;
+    ++g_engineFaultCount;
     g_instanceTainted = true;
     char message[96];
     wsprintfA(message, "engine: trap %d (%s)\n", frame->trap, wasm_rt_strerror(frame->trap));

@@ -74,6 +74,8 @@ uint8_t* MirroredBuffer(uint32_t bitmap);
 
 // Set by a trap; cleared by the next document load.
 extern bool g_engineTrapped;
+// Traps since the process started; never reset.
+extern unsigned long g_engineFaultCount;
 
 // Documents and bitmaps the caller holds. After a trap the module may be
 // left without memory or with broken state, so once nothing is held it is

@@ -116,6 +116,11 @@ FPDF_EXPORT void FPDF_CALLCONV FPDF_CloseDocument(FPDF_DOCUMENT document);
 #define FPDF_ERR_PAGE 6
 // After a fault inside the engine returns FPDF_ERR_FORMAT until the next load.
 FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetLastError(void);
+// Not in PDFium: the number of faults inside the engine since the process
+// started. A call that faulted ended with its failure result; where that
+// result cannot tell (FPDF_RenderPageBitmap returns nothing), compare the
+// count before and after the call.
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetFaultCount(void);
 
 // Returns false (0) on failure.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_GetFileVersion(FPDF_DOCUMENT doc, int* fileVersion);

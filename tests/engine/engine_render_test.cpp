@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine_test_util.h"
+#include "support/engine_fault.h"
 #include "support/pdf_fixtures.h"
 
 namespace enginetest {
@@ -434,6 +435,41 @@ TEST(EngineRender, PageBoxesOfAnOffsetMediaBox) {
   EXPECT_FLOAT_EQ(box.bottom, 200);
   EXPECT_FLOAT_EQ(box.right, 712);
   EXPECT_FLOAT_EQ(box.top, 992);
+}
+
+// FPDF_RenderPageBitmap returns nothing: a fault inside it shows only in
+// the fault count, which only a fault raises.
+TEST(EngineRender, AFaultWhileRenderingIsCounted) {
+  const unsigned long before = FPDF_GetFaultCount();
+  {
+    ScopedDocument plain = LoadFromBytes(fixtures::TextPagePdf());
+    ASSERT_TRUE(plain);
+    ScopedPage page(FPDF_LoadPage(plain.get(), 0));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(RenderToEngineBitmap(page.get(), 306, 396));
+  }
+  EXPECT_EQ(FPDF_GetFaultCount(), before);
+  {
+    brimvale_test::ScopedFaultingFontInfo faulting;
+    ScopedDocument document = LoadFromBytes(brimvale_test::RenderFaultPdf());
+    ASSERT_TRUE(document);
+    ScopedPage page(FPDF_LoadPage(document.get(), 0));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(FPDF_GetFaultCount(), before) << "the fault came before rendering";
+    ScopedBitmap bitmap = RenderToEngineBitmap(page.get(), 306, 396);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(FPDF_GetFaultCount(), before + 1);
+    EXPECT_EQ(FPDF_GetLastError(), static_cast<unsigned long>(FPDF_ERR_FORMAT));
+  }
+  // The next load makes the engine anew; the count stays.
+  ScopedDocument again = LoadFromBytes(fixtures::TextPagePdf());
+  ASSERT_TRUE(again);
+  ScopedPage page(FPDF_LoadPage(again.get(), 0));
+  ASSERT_TRUE(page);
+  ScopedBitmap bitmap = RenderToEngineBitmap(page.get(), 306, 396);
+  ASSERT_TRUE(bitmap);
+  EXPECT_GT(CountNonWhite(ViewOf(bitmap.get()), 0, 0, 306, 396), 100);
+  EXPECT_EQ(FPDF_GetFaultCount(), before + 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A print child for the tests: the program's own child entry with a
 // scripted print target. BRIMVALE_TEST_PRINT_MODE chooses the dialog's
-// answer ("cancel", "print", "hang", "owner", "fault", "startdoc",
+// answer ("cancel", "print", "hang", "owner", "fault", "dialogfails",
+// "renderfault": the engine faults while rendering, "startdoc",
 // "noprinter"); BRIMVALE_TEST_PRINT_LOG is the log file.
 #include <windows.h>
 
@@ -8,6 +9,7 @@
 
 #include "print/print_child.h"
 #include "print/print_log.h"
+#include "support/engine_fault.h"
 #include "test_print_target.h"
 
 namespace {
@@ -46,6 +48,11 @@ int main() {
       volatile int* nowhere = nullptr;
       *nowhere = 1;
     };
+  } else if (mode == L"dialogfails") {
+    script.dialogResult = E_FAIL;
+  } else if (mode == L"renderfault") {
+    // Installed once the child has started the engine and opened the file.
+    script.duringDialog = [](PRINTDLGEXW*) { new brimvale_test::ScopedFaultingFontInfo(); };
   } else if (mode == L"startdoc") {
     script.failStartDoc = true;
   } else if (mode == L"noprinter") {

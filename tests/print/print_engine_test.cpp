@@ -10,6 +10,7 @@
 #include "print/print_engine.h"
 #include "print/print_log.h"
 #include "print_fixture.h"
+#include "support/engine_fault.h"
 #include "support/pdf_fixtures.h"
 #include "test_print_target.h"
 
@@ -249,6 +250,51 @@ TEST_F(PrintEngineTest, FaultInTheDialogIsCaught) {
   EXPECT_EQ(Print(document.get()), PrintEngineResult::Faulted);
   EXPECT_EQ(script_.startDocs, 0);
   EXPECT_EQ(Log().back(), "PRINT done: crashed=1");
+}
+
+TEST_F(PrintEngineTest, AFailedDialogIsNotPrinted) {
+  struct Case {
+    const char* name;
+    void (*set)(TestPrintScript&);
+    std::string line;
+  };
+  const Case cases[] = {
+      {"the dialog fails", [](TestPrintScript& s) { s.dialogResult = E_FAIL; },
+       "  print dialog failed; nothing printed"},
+      {"print without a context", [](TestPrintScript& s) { s.giveDc = false; },
+       "  print dialog gave no printer context; nothing printed"},
+  };
+  auto document = BlackPagesDocument({200}, {300});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileW(logPath_.c_str());
+    script_ = TestPrintScript();
+    c.set(script_);
+    EXPECT_EQ(Print(document.get()), PrintEngineResult::NotPrinted);
+    EXPECT_TRUE(script_.dialogShown);
+    EXPECT_EQ(script_.startDocs, 0);
+    Lines log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], c.line);
+    EXPECT_EQ(log.back(), "PRINT done: crashed=0");
+  }
+}
+
+TEST_F(PrintEngineTest, AnEngineFaultWhileRenderingAbortsTheJob) {
+  brimvale_test::UniqueDocument document = brimvale_test::LoadPdf(brimvale_test::RenderFaultPdf());
+  ASSERT_TRUE(document);
+  brimvale_test::ScopedFaultingFontInfo faulting;
+  const unsigned long faults = FPDF_GetFaultCount();
+  EXPECT_EQ(Print(document.get()), PrintEngineResult::NotPrinted);
+  EXPECT_EQ(FPDF_GetFaultCount(), faults + 1);
+  EXPECT_EQ(script_.startPages, 1);
+  EXPECT_EQ(script_.aborts, 1);
+  EXPECT_EQ(script_.endDocs, 0);
+  Lines log = Log();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3], "  page 1: the engine faulted while rendering");
+  EXPECT_EQ(log[log.size() - 2], "  print job aborted");
+  EXPECT_EQ(log.back(), "PRINT done: crashed=0");
 }
 
 TEST_F(PrintEngineTest, WithoutPrinterNoDialogIsShown) {

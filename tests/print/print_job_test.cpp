@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "common/modal_loop.h"
 #include "document/page_rotations.h"
 #include "print/print_child.h"
 #include "print/print_job.h"
 #include "print/print_log.h"
 #include "print_fixture.h"
+#include "support/engine_fault.h"
 #include "test_print_target.h"
 
 namespace print_test {
@@ -23,12 +25,20 @@ using save_test::Exists;
 constexpr wchar_t kFaultText[] =
     L"Printing could not be completed.\n\nThe print dialog or printer driver reported a fault. "
     L"Try again, or check the printer in Windows Settings if this keeps happening.";
+constexpr wchar_t kNotPrintedText[] =
+    L"The document was not printed completely.\n\nThe printer did not accept every page. Check "
+    L"the printer in Windows Settings and try again.";
+
+// Whether a modal loop of ours ran when the child's dialog last called on
+// the frame.
+bool g_modalWhenChildCalled = false;
 
 LRESULT CALLBACK TestFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kPrintDoneMessage) {
     OnPrintDone(wParam);
     return 0;
   }
+  if (message == WM_NULL) g_modalWhenChildCalled = ModalLoopRunning();
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -206,14 +216,18 @@ TEST_F(PrintJobTest, ChildExitCodesTellTheUser) {
       {L"cancel", 0, nullptr},
       {L"print", 0, nullptr},
       {L"fault", 2, kFaultText},
-      {L"startdoc", 3,
-       L"The document was not printed completely.\n\nThe printer did not accept every page. "
-       L"Check the printer in Windows Settings and try again."},
+      {L"dialogfails", 3, kNotPrintedText},
+      {L"renderfault", 3, kNotPrintedText},
+      {L"startdoc", 3, kNotPrintedText},
       {L"noprinter", 4,
        L"The document was not printed.\n\nNo printer is installed. Add a printer in Windows "
        L"Settings and try again."},
   };
-  ASSERT_TRUE(Open(WritePdf(L"codes.pdf", 1)));
+  // A page the engine faults on while rendering it once the child's
+  // "renderfault" dialog has armed the fault; it prints in the other modes.
+  const std::wstring path = folder_.File(L"codes.pdf");
+  ASSERT_TRUE(save_test::WriteBytes(path, brimvale_test::RenderFaultPdf()));
+  ASSERT_TRUE(Open(path));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.exit);
     ui_.messages.clear();
@@ -238,8 +252,12 @@ TEST_F(PrintJobTest, WaitWithoutThreadPoolStillAnswersTheChildsDialog) {
   hooks_.watchdogMs = 20000;
   UseHooks();
   SetMode(L"owner");
-  // Blocks until the child ended; its dialog disables and asks the owner.
+  g_modalWhenChildCalled = false;
+  // Blocks until the child ended; its dialog disables and asks the owner,
+  // while hand-offs and commands wait.
   PrintActiveDocument();
+  EXPECT_TRUE(g_modalWhenChildCalled);
+  EXPECT_FALSE(ModalLoopRunning());
   ASSERT_TRUE(WaitForJobEnd());
   EXPECT_TRUE(ui_.messages.empty());
   EXPECT_TRUE(IsWindowEnabled(window_));
@@ -278,6 +296,23 @@ TEST_F(PrintJobTest, ChildThatCannotStartPrintsInProcessWhatTheViewShows) {
   HANDLE find = FindFirstFileW(pattern.c_str(), &found);
   EXPECT_EQ(find, INVALID_HANDLE_VALUE);
   if (find != INVALID_HANDLE_VALUE) FindClose(find);
+}
+
+TEST_F(PrintJobTest, InProcessPrintRunsInsideAModalLoop) {
+  ASSERT_TRUE(Open(WritePdf(L"fallback.pdf", 2)));
+  hooks_.childExecutable = folder_.File(L"missing.exe");
+  UseHooks();
+  TestPrintScript script;
+  bool modalInDialog = false, modalInJob = false;
+  script.duringDialog = [&](PRINTDLGEXW*) { modalInDialog = ModalLoopRunning(); };
+  script.duringEndPage = [&](int) { modalInJob = ModalLoopRunning(); };
+  ScopedTestPrintTarget target(script);
+  PrintActiveDocument();
+  EXPECT_EQ(script.endPages, 2);
+  EXPECT_TRUE(modalInDialog);
+  EXPECT_TRUE(modalInJob);
+  EXPECT_FALSE(ModalLoopRunning());
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 TEST_F(PrintJobTest, ChildWithoutUsableFileFails) {

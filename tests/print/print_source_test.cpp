@@ -6,9 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "annotations/markups.h"
+#include "annotations/placed_item_fixture.h"
+#include "annotations/placed_items.h"
+#include "common/scoped_engine.h"
+#include "document/close_document.h"
+#include "document/document_access.h"
 #include "document/page_rotations.h"
 #include "print/print_source.h"
 #include "document/save_fixture.h"
+#include "support/pdf_fixtures.h"
 
 namespace print_test {
 namespace {
@@ -103,6 +110,95 @@ TEST_F(PrintSourceTest, InMemoryCopyHoldsTheChangesForTheFallback) {
   FPDF_ClosePage(page);
   FPDF_CloseDocument(copy);
   EXPECT_EQ(GetPendingPageRotation(0), 2);
+}
+
+bool IsYellow(int r, int g, int b) { return r > 200 && g > 180 && b < 120; }
+bool IsRed(int r, int g, int b) { return r > 200 && g < 80 && b < 80; }
+bool IsTextRed(int r, int g, int b) { return r > 150 && g < 100 && b < 100; }
+
+// How many pixels of each of page 0's three marks - the highlight over
+// "Hello", the stamp and the text drop placed below - show when the page
+// is rendered at 72 dpi as printing renders it.
+struct Marks {
+  int highlight = 0, stamp = 0, textDrop = 0;
+};
+
+Marks PrintedMarks(FPDF_DOCUMENT document) {
+  Marks marks;
+  ScopedPage page(FPDF_LoadPage(document, 0));
+  if (!page) return marks;
+  const int width = 612, height = 792;
+  ScopedBitmap bitmap(FPDFBitmap_Create(width, height, 0));
+  FPDFBitmap_FillRect(bitmap.get(), 0, 0, width, height, 0xFFFFFFFF);
+  FPDF_RenderPageBitmap(bitmap.get(), page.get(), 0, 0, width, height, 0,
+                        FPDF_ANNOT | FPDF_PRINTING);
+  const auto* bits = static_cast<const unsigned char*>(FPDFBitmap_GetBuffer(bitmap.get()));
+  const int stride = FPDFBitmap_GetStride(bitmap.get());
+  auto count = [&](int left, int top, int right, int bottom, bool (*test)(int, int, int)) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const unsigned char* p = bits + static_cast<size_t>(y) * stride + x * 4;
+        n += test(p[2], p[1], p[0]);
+      }
+    return n;
+  };
+  // "Hello" on the first line: baseline 700, 24 pt.
+  marks.highlight = count(72, 70, 130, 100, IsYellow);
+  // The stamp covers x 320..380, y 300..340 in page space.
+  marks.stamp = count(322, 454, 378, 490, IsRed);
+  marks.textDrop = count(320, 600, 450, 642, IsTextRed);
+  return marks;
+}
+
+TEST_F(PrintSourceTest, PrintCopiesHoldTheMarkupAndThePendingItemsAsPrinted) {
+  placed_item_test::GdiplusSession gdiplus;
+  ASSERT_TRUE(gdiplus.ok());
+  const std::wstring path = folder_.File(L"marked.pdf");
+  ASSERT_TRUE(save_test::WriteBytes(path, fixtures::TextPagePdf()));
+  ASSERT_TRUE(Open(path));
+  {
+    ScopedPage page(FPDF_LoadPage(g_app.document, 0));
+    ScopedTextPage textPage(FPDFText_LoadPage(page.get()));
+    ASSERT_TRUE(AddMarkupAnnotation(page.get(), textPage.get(), 0, 5, kMarkupHighlight,
+                                    MarkupColorChoice{255, 235, 60, 255}));
+  }
+  *GetPaneModifiedFlag(0) = true;
+  ASSERT_EQ(g_app.placedItemsDocument, g_app.document);
+  g_app.placedItems[0] = {placed_item_test::PendingStamp(320, 300, 60, 40),
+                          placed_item_test::PendingTextDrop(L"Printed", 320, 150, 24, 0, 1)};
+
+  // The child's copy, opened as the child opens its file.
+  std::wstring source, toDelete;
+  ASSERT_TRUE(Prepare(&source, &toDelete));
+  EXPECT_EQ(toDelete, source);
+  brimvale_test::UniqueDocument child(LoadPdfDocument(source.c_str()));
+  ASSERT_TRUE(child);
+  // The fallback's copy in memory.
+  std::vector<unsigned char> bytes;
+  brimvale_test::UniqueDocument fallback(MakePrintDocument(&bytes));
+  ASSERT_TRUE(fallback);
+  for (FPDF_DOCUMENT copy : {child.get(), fallback.get()}) {
+    SCOPED_TRACE(copy == child.get() ? "child" : "fallback");
+    const Marks marks = PrintedMarks(copy);
+    EXPECT_GT(marks.highlight, 400);
+    EXPECT_GT(marks.stamp, 1800);
+    EXPECT_GT(marks.textDrop, 50);
+  }
+
+  // The open document is as it was: the items pending, not written, and
+  // the document still modified.
+  EXPECT_TRUE(HasPendingPlacedItems(g_app.document));
+  ASSERT_EQ(g_app.placedItems[0].size(), 2u);
+  EXPECT_EQ(g_app.placedItems[0][0].annotIndex, -1);
+  EXPECT_EQ(g_app.placedItems[0][1].annotIndex, -1);
+  {
+    ScopedPage page(FPDF_LoadPage(g_app.document, 0));
+    EXPECT_EQ(FPDFPage_GetAnnotCount(page.get()), 1);
+  }
+  EXPECT_TRUE(*GetPaneModifiedFlag(0));
+  EXPECT_TRUE(IsActiveDocumentModified());
+  fallback.reset();
 }
 
 TEST_F(PrintSourceTest, WithoutADocumentThereIsNoShelfCopy) {

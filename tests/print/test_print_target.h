@@ -31,7 +31,8 @@ struct TestPrintScript {
   DWORD action = PD_RESULT_PRINT;
   DWORD choice = 0;  // PD_CURRENTPAGE, PD_PAGENUMS or 0 for all
   DWORD rangeFrom = 1, rangeTo = 1;
-  bool emf = false;  // a metafile context instead of a memory one
+  bool emf = false;    // a metafile context instead of a memory one
+  bool giveDc = true;  // false: "print" without a device context
   std::function<void(PRINTDLGEXW*)> duringDialog;
 
   // Job calls that fail (return 0); pages count from 1.
@@ -135,7 +136,7 @@ inline PrintTarget MakeTestPrintTarget(TestPrintScript& s) {
         d->lpPageRanges[0].nFromPage = s.rangeFrom;
         d->lpPageRanges[0].nToPage = s.rangeTo;
       }
-      d->hDC = MakeContext(s);
+      if (s.giveDc) d->hDC = MakeContext(s);
     }
     return S_OK;
   };

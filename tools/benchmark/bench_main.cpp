@@ -33,6 +33,7 @@
 #include "tools/benchmark/bench_pdfs.h"
 #include "tools/benchmark/bench_placed_items.h"
 #include "tools/benchmark/bench_placed_paint.h"
+#include "tools/benchmark/bench_print.h"
 #include "tools/benchmark/bench_support.h"
 
 namespace {
@@ -58,6 +59,7 @@ struct Options {
   bool openPlaced = false;     // --open-placed
   bool binderTree = false;     // --binder-tree
   int placedItems = 0;         // --placed-items: pending items to paint on page 1
+  bool print = false;          // --print
 };
 
 const wchar_t kUsage[] =
@@ -71,7 +73,8 @@ const wchar_t kUsage[] =
     L"       brimvale-bench OUT.pdf --make-placed-pdf PAGES [--per-page N]\n"
     L"       brimvale-bench FILE.pdf --open-placed [--width W --height H]\n"
     L"       brimvale-bench --binder-tree\n"
-    L"       brimvale-bench FILE.pdf --placed-items COUNT [--width W --height H]\n";
+    L"       brimvale-bench FILE.pdf --placed-items COUNT [--width W --height H]\n"
+    L"       brimvale-bench FILE.pdf --print\n";
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -125,6 +128,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->binderTree = true;
     } else if (arg == L"--placed-items") {
       if (!number(&options->placedItems)) return false;
+    } else if (arg == L"--print") {
+      options->print = true;
     } else if (arg.starts_with(L"--") || !options->file.empty()) {
       return false;
     } else {
@@ -451,6 +456,7 @@ int wmain(int argc, wchar_t** argv) {
     return MakePlacedItemsPdf(options.file, options.makePlacedPages, options.placedPerPage);
   if (options.openPlaced)
     return RunOpenWithPlacedItems(options.file, options.width, options.height);
+  if (options.print) return RunPrintFigures(options.file);
   if (options.placedItems > 0)
     return RunPlacedItemsPaint(options.file, options.width, options.height, options.placedItems);
   if (options.makePages > 0 || options.makeFonts) {

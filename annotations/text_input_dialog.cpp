@@ -13,32 +13,11 @@ namespace {
 
 constexpr int kClientWidth = 360;
 constexpr int kClientHeight = 220;
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-
-bool RegisterDialogClass(HINSTANCE instance) {
-  TextInputDialogState& s = g_textInputDialog;
-  if (s.classRegistered) return true;
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = NoteDlgWndProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kTextInputDialogClass;
-  s.classRegistered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  return s.classRegistered;
-}
 
 HWND AddControl(HWND parent, DWORD exStyle, const wchar_t* className, const wchar_t* text,
                 DWORD style, int id, int x, int y, int w, int h) {
-  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-  HWND control =
-      CreateWindowExW(exStyle, className, text, style, x, y, w, h, parent,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-  if (control && g_textInputDialog.font)
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(g_textInputDialog.font), TRUE);
-  return control;
+  return AddGeneralControl(parent, exStyle, className, text, style, id, x, y, w, h,
+                           static_cast<HFONT>(g_textInputDialog.font.get()));
 }
 
 std::wstring WindowText(HWND window) {
@@ -79,15 +58,13 @@ LRESULT CALLBACK NoteDlgWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       CloseDialog();
       return 0;
     case WM_DESTROY:
-      if (s.font) DeleteObject(s.font);
-      s.font = nullptr;
+      s.font.reset();
       if (s.owner) SetForegroundWindow(s.owner);
       s.window = nullptr;
       s.edit = nullptr;
       return 0;
     case WM_CTLCOLORSTATIC:
-      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      return GeneralWindowStaticColor(reinterpret_cast<HDC>(wParam));
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -106,26 +83,17 @@ bool RunTextInputDialog(HWND owner, const std::wstring& initial, std::wstring& t
   }
   s.owner = nullptr;
   s.edit = nullptr;
-  s.font = nullptr;
+  s.font.reset();
   s.result = IDCANCEL;
   s.text.clear();
-  HINSTANCE instance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE))
-                             : GetModuleHandleW(nullptr);
-  if (!RegisterDialogClass(instance)) return false;
-  RECT outer = {0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-  const int w = outer.right - outer.left;
-  const int h = outer.bottom - outer.top;
-  RECT ownerRect = {};
-  if (owner) GetWindowRect(owner, &ownerRect);
-  const int x = ownerRect.left + (ownerRect.right - ownerRect.left - w) / 2;
-  const int y = ownerRect.top + (ownerRect.bottom - ownerRect.top - h) / 2;
-  HWND window = CreateWindowExW(kExStyle, kTextInputDialogClass, caption ? caption : L"", kStyle, x,
-                                y, w, h, owner, nullptr, instance, nullptr);
+  if (!RegisterGeneralWindowClass(kTextInputDialogClass, NoteDlgWndProc, &s.classRegistered))
+    return false;
+  HWND window =
+      CreateGeneralWindow(owner, kTextInputDialogClass, caption, kClientWidth, kClientHeight);
   if (!window) return false;
   s.window = window;
   s.owner = owner;
-  s.font = CreateMessageFont();
+  s.font.reset(CreateGeneralWindowFont());
   AddControl(window, 0, L"STATIC", label ? label : L"", WS_CHILD | WS_VISIBLE, -1, 14, 14, 332, 16);
   DWORD editStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE |
                     ES_AUTOVSCROLL | (multiLine ? ES_WANTRETURN : 0);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/scoped_win32.h"
+
 extern const wchar_t kTextInputDialogClass[];  // "BrimvaleNoteDlg"
 constexpr int kTextInputEditId = 5301;
 
@@ -16,7 +18,7 @@ struct TextInputDialogState {
   HWND window = nullptr;  // non-null exactly while the dialog runs
   HWND owner = nullptr;
   HWND edit = nullptr;
-  HFONT font = nullptr;
+  ScopedGdiObject font;       // the message font, given to every control
   int32_t result = IDCANCEL;  // IDOK or IDCANCEL
   std::wstring text;          // taken when OK is pressed
   bool classRegistered = false;

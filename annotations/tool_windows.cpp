@@ -35,26 +35,11 @@ const wchar_t kHowTo[] =
     L"Note... or Remove Markup.\r\n\u2022  Hover over an annotation to view its note.\r\n\u2022  "
     L"Edit menu > Create Markup Summary to export all notes.";
 
-HINSTANCE MainInstance() {
-  return g_app.mainWindow
-             ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(g_app.mainWindow, GWLP_HINSTANCE))
-             : GetModuleHandleW(nullptr);
-}
-
+// The tool windows are general windows' classes with the program's icon.
 bool RegisterToolClass(const wchar_t* name, WNDPROC procedure, bool& registered) {
-  if (registered) return true;
-  HINSTANCE instance = MainInstance();
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = procedure;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = name;
-  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  wc.hIconSm = wc.hIcon;
-  registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  return registered;
+  return registered ||
+         RegisterGeneralWindowClass(name, procedure, &registered,
+                                    LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
 }
 
 RECT MainRect() {
@@ -77,13 +62,21 @@ struct ControlLayout {
   int x, y, w, h;
 };
 
-HWND AddControl(HWND parent, HFONT font, const ControlLayout& layout) {
-  HWND control = CreateWindowExW(
-      0, layout.className, layout.text ? layout.text : L"", WS_CHILD | WS_VISIBLE | layout.style,
-      layout.x, layout.y, layout.w, layout.h, parent,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), MainInstance(), nullptr);
-  if (control && font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  return control;
+HWND AddControl(HWND parent, const ScopedGdiObject& font, const ControlLayout& layout) {
+  return AddGeneralControl(parent, 0, layout.className, layout.text ? layout.text : L"",
+                           layout.style, layout.id, layout.x, layout.y, layout.w, layout.h,
+                           static_cast<HFONT>(font.get()));
+}
+
+// Stores the window's top-left corner in *x, *y unless it lies far outside
+// any screen (where a minimised window is kept).
+void SaveWindowCorner(HWND window, int* x, int* y) {
+  RECT rect;
+  if (!GetWindowRect(window, &rect) || rect.left <= -10000 || rect.left >= 100000 ||
+      rect.top <= -10000 || rect.top >= 100000)
+    return;
+  *x = rect.left;
+  *y = rect.top;
 }
 
 void InvalidateStampPanel() {
@@ -127,13 +120,9 @@ void OnPaletteScroll(WPARAM wParam, HWND control) {
 }
 
 void OnPaletteDestroy(HWND window) {
-  RECT rect;
-  if (GetWindowRect(window, &rect)) {
-    g_settings.markupPaletteX = rect.left;
-    g_settings.markupPaletteY = rect.top;
-  }
+  SaveWindowCorner(window, &g_settings.markupPaletteX, &g_settings.markupPaletteY);
+  // Clearing the state deletes its font.
   MarkupPaletteState& s = g_markupPalette;
-  if (s.font) DeleteObject(s.font);
   const bool registered = s.classRegistered;
   s = MarkupPaletteState();
   s.classRegistered = registered;
@@ -190,14 +179,9 @@ void OnAddTextCommand(HWND window, WPARAM wParam, HWND control) {
 }
 
 void OnAddTextDestroy(HWND window) {
-  RECT rect;
-  if (GetWindowRect(window, &rect) && rect.left > -10000 && rect.left < 100000 &&
-      rect.top > -10000 && rect.top < 100000) {
-    g_settings.textDialogX = rect.left;
-    g_settings.textDialogY = rect.top;
-  }
+  SaveWindowCorner(window, &g_settings.textDialogX, &g_settings.textDialogY);
+  // Clearing the state deletes its font.
   AddTextDialogState& s = g_addTextDialog;
-  if (s.font) DeleteObject(s.font);
   const bool registered = s.classRegistered;
   s = AddTextDialogState();
   s.classRegistered = registered;
@@ -248,11 +232,12 @@ void ShowMarkupPalette() {
     x = g_settings.markupPaletteX;
     y = g_settings.markupPaletteY;
   }
-  HWND window = CreateWindowExW(0, kMarkupPaletteClass, L"Mark Up", kToolStyle, x, y, size.cx,
-                                size.cy, g_app.mainWindow, nullptr, MainInstance(), nullptr);
+  HWND window =
+      CreateWindowExW(0, kMarkupPaletteClass, L"Mark Up", kToolStyle, x, y, size.cx, size.cy,
+                      g_app.mainWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) return;
   s.window = window;
-  s.font = CreateMessageFont();
+  s.font.reset(CreateGeneralWindowFont());
   const ControlLayout controls[] = {
       {L"STATIC", L"Highlight color:", -1, 0, 12, 15, 132, 18},
       {L"ComboBox", nullptr, kHighlightColorComboId, WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
@@ -306,8 +291,7 @@ LRESULT CALLBACK MarkupPaletteWndProc(HWND window, UINT message, WPARAM wParam, 
       OnPaletteScroll(wParam, reinterpret_cast<HWND>(lParam));
       return 0;
     case WM_CTLCOLORSTATIC:
-      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      return GeneralWindowStaticColor(reinterpret_cast<HDC>(wParam));
     case WM_CLOSE:
       DestroyWindow(window);
       return 0;
@@ -353,11 +337,12 @@ void ShowAddTextDialog() {
   y = std::min(std::max(y, static_cast<int>(m.top) + 16),
                std::max(static_cast<int>(m.bottom) - static_cast<int>(size.cy) - 16,
                         static_cast<int>(m.top) + 16));
-  HWND window = CreateWindowExW(0, kAddTextDialogClass, L"Add Text", kToolStyle, x, y, size.cx,
-                                size.cy, g_app.mainWindow, nullptr, MainInstance(), nullptr);
+  HWND window =
+      CreateWindowExW(0, kAddTextDialogClass, L"Add Text", kToolStyle, x, y, size.cx, size.cy,
+                      g_app.mainWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) return;
   s.window = window;
-  s.font = CreateMessageFont();
+  s.font.reset(CreateGeneralWindowFont());
   const ControlLayout controls[] = {
       {L"STATIC", L"Text:", -1, 0, 12, 14, 36, 18},
       {L"EDIT", nullptr, kAddTextEditId, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 50, 12, 418, 22},

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/scoped_win32.h"
+
 extern const wchar_t kMarkupPaletteClass[];  // "BrimvaleMarkupDlg"
 extern const wchar_t kAddTextDialogClass[];  // "BrimvaleAddTextDlg"
 
@@ -28,7 +30,7 @@ struct MarkupPaletteState {
   HWND strikeCombo = nullptr;
   HWND opacityTrackbar = nullptr;
   HWND opacityLabel = nullptr;
-  HFONT font = nullptr;
+  ScopedGdiObject font;  // the message font, given to every control
   bool classRegistered = false;
 };
 extern MarkupPaletteState g_markupPalette;
@@ -39,7 +41,7 @@ struct AddTextDialogState {
   HWND fontCombo = nullptr;
   HWND sizeCombo = nullptr;
   HWND colorCombo = nullptr;
-  HFONT font = nullptr;
+  ScopedGdiObject font;  // the message font, given to every control
   bool classRegistered = false;
 };
 extern AddTextDialogState g_addTextDialog;

@@ -73,14 +73,14 @@ void ReadPdfiumFileVersion(wchar_t* text, size_t capacity) {
 
 void CreateChildren(HWND window) {
   AboutBoxState& s = g_aboutBox;
-  HFONT font = s.messageFont;
+  HFONT font = static_cast<HFONT>(s.messageFont.get());
   HWND icon = AddGeneralControl(window, 0, L"STATIC", nullptr, SS_ICON, -1, 14, 14, kIconSize,
                                 kIconSize, nullptr);
   HANDLE image = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP_ICON), IMAGE_ICON,
                             kIconSize, kIconSize, LR_SHARED);
   if (icon && image) SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(image), 0);
   AddGeneralControl(window, 0, L"STATIC", kProductTitle, SS_LEFT, -1, 76, 14, 370, 28,
-                    s.titleFont ? s.titleFont : font);
+                    s.titleFont ? static_cast<HFONT>(s.titleFont.get()) : font);
   const std::wstring version = std::wstring(L"Version ") + kRunningVersion;
   AddGeneralControl(window, 0, L"STATIC", version.c_str(), SS_LEFT, -1, 76, 44, 370, 18, font);
   AddGeneralControl(window, 0, L"STATIC", L"A lightweight PDF viewer for Windows.", SS_LEFT, -1, 76,
@@ -123,10 +123,8 @@ LRESULT OnStaticColor(HDC dc, HWND control) {
 
 void OnDestroy() {
   AboutBoxState& s = g_aboutBox;
-  if (s.messageFont) DeleteObject(s.messageFont);
-  if (s.titleFont) DeleteObject(s.titleFont);
   if (s.owner) SetForegroundWindow(s.owner);
-  s = AboutBoxState();
+  s = AboutBoxState();  // deletes the fonts
 }
 
 }  // namespace
@@ -143,8 +141,8 @@ void ShowAboutBox(HWND owner) {
   if (!window) return;
   s.window = window;
   s.owner = owner;
-  s.messageFont = CreateGeneralWindowFont();
-  s.titleFont = CreateGeneralWindowFont(kTitleScale);
+  s.messageFont.reset(CreateGeneralWindowFont());
+  s.titleFont.reset(CreateGeneralWindowFont(kTitleScale));
   CreateChildren(window);
   if (owner) EnableWindow(owner, FALSE);
   ShowWindow(window, SW_SHOW);

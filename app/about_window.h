@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+#include "common/scoped_win32.h"
+
 constexpr int IDC_ABOUT_WEB_LINK = 4001;
 constexpr int IDC_ABOUT_LEGAL_NOTICES = 4002;
 constexpr wchar_t kAboutWindowClass[] = L"BrimvaleAbout";
@@ -20,8 +22,8 @@ extern const wchar_t kMakerWebPageUrl[];
 struct AboutBoxState {
   HWND window = nullptr;
   HWND owner = nullptr;
-  HFONT messageFont = nullptr;
-  HFONT titleFont = nullptr;
+  ScopedGdiObject messageFont;
+  ScopedGdiObject titleFont;
   HWND webLink = nullptr;
   HWND legalLink = nullptr;
   HWND okButton = nullptr;

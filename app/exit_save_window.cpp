@@ -76,7 +76,7 @@ HWND CreateList(HWND window, const std::vector<UnsavedFileRow>& rows, HFONT font
 
 bool CreateChildren(HWND window) {
   ExitSaveDialogState& s = g_exitSaveDialog;
-  HFONT font = s.font;
+  HFONT font = static_cast<HFONT>(s.font.get());
   AddGeneralControl(window, 0, L"STATIC",
                     L"These files have unsaved changes. Checked files are saved to disk; the rest "
                     L"are discarded.",
@@ -201,7 +201,7 @@ int RunExitSaveDialog(HWND owner, std::vector<UnsavedFileRow>& rows, const wchar
     return kExitSaveCancel;
   }
   g_exitSaveDialog.window = window;
-  g_exitSaveDialog.font = CreateGeneralWindowFont();
+  g_exitSaveDialog.font.reset(CreateGeneralWindowFont());
   if (!CreateChildren(window)) {
     // Without the list Save Checked could not tell a tick from none.
     DestroyWindow(window);
@@ -236,8 +236,7 @@ LRESULT CALLBACK ExitSaveWndProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_DESTROY:
       if (window == g_exitSaveDialog.window) {
-        if (g_exitSaveDialog.font) DeleteObject(g_exitSaveDialog.font);
-        g_exitSaveDialog.font = nullptr;
+        g_exitSaveDialog.font.reset();
         if (g_exitSaveDialog.owner) SetForegroundWindow(g_exitSaveDialog.owner);
         g_exitSaveDialog.window = nullptr;
         g_exitSaveDialog.list = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "binders/shelf_access.h"
+#include "common/scoped_win32.h"
 
 constexpr int IDC_EXITSAVE_LIST = 5201;
 constexpr int IDC_EXITSAVE_SELECT_ALL = 5202;
@@ -26,7 +27,7 @@ struct ExitSaveDialogState {
   HWND window = nullptr;  // set exactly while the list's loop runs
   HWND owner = nullptr;
   HWND list = nullptr;
-  HFONT font = nullptr;
+  ScopedGdiObject font;
   int32_t result = kExitSaveCancel;
   std::vector<UnsavedFileRow>* rows = nullptr;  // the caller's
 };

@@ -77,9 +77,9 @@ void CreateChildren(HWND window) {
   SecurityInfoDialogState& s = g_securityInfoDialog;
   for (size_t i = 0; i < std::size(kControls); ++i) {
     const InfoControl& c = kControls[i];
-    HFONT font = i == 0 && s.headingFont ? s.headingFont : s.messageFont;
+    const ScopedGdiObject& font = i == 0 && s.headingFont ? s.headingFont : s.messageFont;
     HWND control = AddGeneralControl(window, 0, c.className, c.text, c.style, c.id, c.x, c.y,
-                                     c.width, c.height, font);
+                                     c.width, c.height, static_cast<HFONT>(font.get()));
     if (c.id == IDC_SECINFO_SKIP_TRUST_CONFIRM) s.skipTrustConfirmBox = control;
     if (c.id == IDC_SECINFO_BYPASS_INTERNET_WARNING) s.bypassWarningBox = control;
   }
@@ -114,10 +114,8 @@ void OnOk(HWND window) {
 
 void OnDestroy() {
   SecurityInfoDialogState& s = g_securityInfoDialog;
-  if (s.messageFont) DeleteObject(s.messageFont);
-  if (s.headingFont) DeleteObject(s.headingFont);
   if (s.owner) SetForegroundWindow(s.owner);
-  s = SecurityInfoDialogState();
+  s = SecurityInfoDialogState();  // deletes the fonts
 }
 
 }  // namespace
@@ -138,8 +136,8 @@ void ShowPdfSecurityInfoDialog(HWND owner) {
   s.owner = owner;
   s.skipTrustAlwaysConfirm = g_settings.skipTrustAlwaysConfirm;
   s.bypassInternetWarning = g_settings.bypassInternetWarning;
-  s.messageFont = CreateGeneralWindowFont();
-  s.headingFont = CreateGeneralWindowFont(kHeadingScale);
+  s.messageFont.reset(CreateGeneralWindowFont());
+  s.headingFont.reset(CreateGeneralWindowFont(kHeadingScale));
   CreateChildren(window);
   if (owner) EnableWindow(owner, FALSE);
   ShowWindow(window, SW_SHOW);

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "common/scoped_win32.h"
+
 constexpr int IDC_SECINFO_SKIP_TRUST_CONFIRM = 5101;
 constexpr int IDC_SECINFO_BYPASS_INTERNET_WARNING = 5102;
 constexpr wchar_t kSecurityInfoWindowClass[] = L"BrimvaleSecInfo";
@@ -15,8 +17,8 @@ constexpr wchar_t kSecurityInfoWindowClass[] = L"BrimvaleSecInfo";
 struct SecurityInfoDialogState {
   HWND window = nullptr;
   HWND owner = nullptr;
-  HFONT messageFont = nullptr;
-  HFONT headingFont = nullptr;
+  ScopedGdiObject messageFont;
+  ScopedGdiObject headingFont;
   HWND skipTrustConfirmBox = nullptr;
   HWND bypassWarningBox = nullptr;
   // The settings when the window opened: only switching one on asks.

@@ -12,8 +12,10 @@
 #include "binders/binder_records.h"
 #include "binders/binder_tree.h"
 #include "binders/shelf_access.h"
+#include "common/general_window.h"
 #include "common/modal_loop.h"
 #include "common/replace_file.h"
+#include "common/scoped_win32.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/binder_links.h"
@@ -27,6 +29,8 @@ namespace {
 
 constexpr wchar_t kRenameCaption[] = L"Rename Binder";
 constexpr wchar_t kCloseDeleteClass[] = L"BrimvaleCloseDelete";
+constexpr int kCloseDeleteWidth = 380;
+constexpr int kCloseDeleteHeight = 150;
 // {A2B41C9E-7F22-48B0-9D2E-3A614C0E1B57}: both binder dialogs remember
 // their folder apart from the program's other dialogs.
 constexpr GUID kBinderDialogClientId = {
@@ -117,32 +121,12 @@ void EraseBinders(std::vector<int> indices) {
 struct CloseDeleteState {
   HWND window = nullptr;
   HWND owner = nullptr;
-  HFONT font = nullptr;
+  ScopedGdiObject font;
   int result = kCloseDeleteCancel;
 };
 CloseDeleteState g_closeDelete;
+bool g_closeDeleteClassRegistered = false;
 void (*g_closeDeleteShownHook)(HWND) = nullptr;
-
-bool RegisterCloseDeleteClass(HINSTANCE instance) {
-  WNDCLASSEXW existing = {};
-  existing.cbSize = sizeof(existing);
-  if (GetClassInfoExW(instance, kCloseDeleteClass, &existing)) return true;
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = CloseOrDeleteBinderWndProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kCloseDeleteClass;
-  return RegisterClassExW(&wc) != 0;
-}
-
-HFONT CreateDialogMessageFont() {
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof(metrics);
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return nullptr;
-  return CreateFontIndirectW(&metrics.lfMessageFont);
-}
 
 struct DialogControl {
   const wchar_t* className;
@@ -162,32 +146,19 @@ constexpr DialogControl kCloseDeleteControls[] = {
 
 // Creates the window centred over owner; null when it cannot be made.
 HWND CreateCloseDeleteWindow(HWND owner, const wchar_t* binderName) {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!RegisterCloseDeleteClass(instance)) return nullptr;
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  const DWORD exStyle = WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME;
-  RECT frame = {0, 0, 380, 150};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  RECT area = {};
-  if (!owner || !GetWindowRect(owner, &area)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  const int x = area.left + (area.right - area.left - width) / 2;
-  const int y = area.top + (area.bottom - area.top - height) / 2;
+  if (!RegisterGeneralWindowClass(kCloseDeleteClass, CloseOrDeleteBinderWndProc,
+                                  &g_closeDeleteClassRegistered))
+    return nullptr;
   const std::wstring title =
       std::wstring(L"Close or Delete Binder \u2014 ") + (binderName ? binderName : L"");
-  HWND window = CreateWindowExW(exStyle, kCloseDeleteClass, title.c_str(), style, x, y, width,
-                                height, owner, nullptr, instance, nullptr);
+  HWND window = CreateGeneralWindow(owner, kCloseDeleteClass, title.c_str(), kCloseDeleteWidth,
+                                    kCloseDeleteHeight);
   if (!window) return nullptr;
-  g_closeDelete.font = CreateDialogMessageFont();
-  for (const DialogControl& control : kCloseDeleteControls) {
-    HWND child = CreateWindowExW(
-        0, control.className, control.text, WS_CHILD | WS_VISIBLE | control.style, control.x,
-        control.y, control.width, control.height, window,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
-    if (child && g_closeDelete.font)
-      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(g_closeDelete.font), TRUE);
-  }
+  g_closeDelete.font.reset(CreateGeneralWindowFont());
+  const HFONT font = static_cast<HFONT>(g_closeDelete.font.get());
+  for (const DialogControl& control : kCloseDeleteControls)
+    AddGeneralControl(window, 0, control.className, control.text, control.style, control.id,
+                      control.x, control.y, control.width, control.height, font);
   return window;
 }
 
@@ -437,7 +408,6 @@ int RunCloseOrDeleteBinderDialog(HWND owner, const wchar_t* binderName) {
   g_closeDelete.owner = owner;
   HWND dialog = CreateCloseDeleteWindow(owner, binderName);
   if (!dialog) {
-    if (g_closeDelete.font) DeleteObject(g_closeDelete.font);
     g_closeDelete = CloseDeleteState();
     return kCloseDeleteCancel;
   }
@@ -497,14 +467,12 @@ LRESULT CALLBACK CloseOrDeleteBinderWndProc(HWND window, UINT message, WPARAM wP
       DestroyWindow(window);
       return 0;
     case WM_DESTROY:
-      if (g_closeDelete.font) DeleteObject(g_closeDelete.font);
-      g_closeDelete.font = nullptr;
+      g_closeDelete.font.reset();
       if (g_closeDelete.owner) SetForegroundWindow(g_closeDelete.owner);
       if (g_closeDelete.window == window) g_closeDelete.window = nullptr;
       return 0;
     case WM_CTLCOLORSTATIC:
-      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      return GeneralWindowStaticColor(reinterpret_cast<HDC>(wParam));
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -1,6 +1,7 @@
 #include "common/general_window.h"
 
-bool RegisterGeneralWindowClass(const wchar_t* className, WNDPROC procedure, bool* registered) {
+bool RegisterGeneralWindowClass(const wchar_t* className, WNDPROC procedure, bool* registered,
+                                HICON icon) {
   if (*registered) return true;
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof(wc);
@@ -9,6 +10,8 @@ bool RegisterGeneralWindowClass(const wchar_t* className, WNDPROC procedure, boo
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   wc.lpszClassName = className;
+  wc.hIcon = icon;
+  wc.hIconSm = icon;
   *registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   return *registered;
 }

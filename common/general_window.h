@@ -1,8 +1,10 @@
 // What the program's own small windows (the About box, the exit-save list,
-// PDF Security Info, Settings and Shortcuts) share: a class of their own
-// registered once, a popup with caption and
-// system menu of a fixed client size centred on its owner, the system's
-// message font, and static texts drawn over the button face. UI thread only.
+// PDF Security Info, Settings, Shortcuts, the Internet-zone gate, the
+// Close-or-Delete binder window, the text-input dialog; the Mark Up and Add
+// Text tool windows take the class, fonts and controls) share: a class of
+// their own registered once, a popup with caption and system menu of a
+// fixed client size centred on its owner, the system's message font, and
+// static texts drawn over the button face. UI thread only.
 #ifndef BRIMVALE_COMMON_GENERAL_WINDOW_H_
 #define BRIMVALE_COMMON_GENERAL_WINDOW_H_
 
@@ -11,10 +13,11 @@
 constexpr DWORD kGeneralWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kGeneralWindowExStyle = WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME;
 
-// Registers className (arrow cursor, button-face background, procedure)
-// unless *registered says it was; sets *registered on success. False when
-// the class cannot be registered.
-bool RegisterGeneralWindowClass(const wchar_t* className, WNDPROC procedure, bool* registered);
+// Registers className (arrow cursor, button-face background, procedure,
+// icon as its large and small icon) unless *registered says it was; sets
+// *registered on success. False when the class cannot be registered.
+bool RegisterGeneralWindowClass(const wchar_t* className, WNDPROC procedure, bool* registered,
+                                HICON icon = nullptr);
 
 // The top-left corner that centres a window of width x height on the
 // owner's window rectangle; halves are truncated toward zero.

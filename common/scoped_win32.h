@@ -18,6 +18,11 @@ class ScopedGdiObject {
   ~ScopedGdiObject() { reset(); }
   ScopedGdiObject(const ScopedGdiObject&) = delete;
   ScopedGdiObject& operator=(const ScopedGdiObject&) = delete;
+  ScopedGdiObject(ScopedGdiObject&& other) noexcept : object_(other.release()) {}
+  ScopedGdiObject& operator=(ScopedGdiObject&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
   HGDIOBJ get() const { return object_; }
   explicit operator bool() const { return object_ != nullptr; }
   // Gives the object up without deleting it.

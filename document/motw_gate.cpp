@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "common/general_window.h"
+#include "common/modal_loop.h"
+#include "common/scoped_win32.h"
 #include "common/ui_seam.h"
 #include "document/file_names.h"
-#include "common/modal_loop.h"
 #include "settings/settings.h"
 
 namespace {
@@ -12,8 +14,8 @@ namespace {
 struct GateState {
   HWND window = nullptr;  // set while the modal loop runs
   HWND owner = nullptr;
-  HFONT messageFont = nullptr;
-  HFONT headingFont = nullptr;
+  ScopedGdiObject messageFont;
+  ScopedGdiObject headingFont;
   int answer = kGateAnswerNo;
   bool classRegistered = false;
 };
@@ -23,6 +25,7 @@ GateState g_gate;
 constexpr int kClientWidth = 520;
 constexpr int kClientHeight = 280;
 constexpr size_t kMaxSourceLength = 110;
+constexpr double kHeadingScale = 1.2;
 
 struct GateControl {
   const wchar_t* className;
@@ -39,18 +42,11 @@ void ClearGateState() {
 }
 
 void CreateFonts() {
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof(metrics);
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return;
-  g_gate.messageFont = CreateFontIndirectW(&metrics.lfMessageFont);
-  LOGFONTW heading = metrics.lfMessageFont;
-  heading.lfHeight = static_cast<LONG>(heading.lfHeight * 1.2);
-  heading.lfWeight = FW_BOLD;
-  g_gate.headingFont = CreateFontIndirectW(&heading);
+  g_gate.messageFont.reset(CreateGeneralWindowFont());
+  g_gate.headingFont.reset(CreateGeneralWindowFont(kHeadingScale));
 }
 
-void CreateChildren(HWND window, HINSTANCE instance, const wchar_t* path,
-                    const std::wstring& source) {
+void CreateChildren(HWND window, const wchar_t* path, const std::wstring& source) {
   const std::wstring file = std::wstring(L"File:    ") + GetFileNamePart(path);
   const std::wstring from = L"Source:  " + source;
   const GateControl controls[] = {
@@ -74,11 +70,10 @@ void CreateChildren(HWND window, HINSTANCE instance, const wchar_t* path,
   };
   for (size_t i = 0; i < std::size(controls); ++i) {
     const GateControl& c = controls[i];
-    HWND child = CreateWindowExW(
-        0, c.className, texts[i], WS_CHILD | WS_VISIBLE | c.style, c.x, c.y, c.width, c.height,
-        window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
-    HFONT font = c.heading && g_gate.headingFont ? g_gate.headingFont : g_gate.messageFont;
-    if (child && font) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const ScopedGdiObject& font =
+        c.heading && g_gate.headingFont ? g_gate.headingFont : g_gate.messageFont;
+    AddGeneralControl(window, 0, c.className, texts[i], c.style, c.id, c.x, c.y, c.width, c.height,
+                      static_cast<HFONT>(font.get()));
   }
 }
 
@@ -159,37 +154,18 @@ int RunInternetFileGateDialog(HWND owner, const wchar_t* path, const std::wstrin
                               const std::wstring& referrerUrl) {
   if (g_gate.window) return kGateAnswerNo;
   ClearGateState();
-  HINSTANCE instance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE))
-                             : GetModuleHandleW(nullptr);
-  if (!g_gate.classRegistered) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = MotwGateWndProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = kGateWindowClass;
-    g_gate.classRegistered = RegisterClassW(&wc) != 0;
-  }
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-  RECT frame = {0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner) GetWindowRect(owner, &area);
-  const int left = area.left + (area.right - area.left - width) / 2;
-  const int top = area.top + (area.bottom - area.top - height) / 2;
+  HWND window = nullptr;
   g_gate.owner = owner;
-  HWND window = CreateWindowExW(exStyle, kGateWindowClass, L"File from the Internet", style, left,
-                                top, width, height, owner, nullptr, instance, nullptr);
+  if (RegisterGeneralWindowClass(kGateWindowClass, MotwGateWndProc, &g_gate.classRegistered))
+    window = CreateGeneralWindow(owner, kGateWindowClass, L"File from the Internet", kClientWidth,
+                                 kClientHeight);
   if (!window) {
     ClearGateState();
     return kGateAnswerNo;
   }
   g_gate.window = window;
   CreateFonts();
-  CreateChildren(window, instance, path ? path : L"", FormatGateSource(hostUrl, referrerUrl));
+  CreateChildren(window, path ? path : L"", FormatGateSource(hostUrl, referrerUrl));
   if (owner) EnableWindow(owner, FALSE);
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
@@ -222,10 +198,8 @@ LRESULT CALLBACK MotwGateWndProc(HWND window, UINT message, WPARAM wParam, LPARA
       DestroyWindow(window);
       return 0;
     case WM_DESTROY:
-      if (g_gate.messageFont) DeleteObject(g_gate.messageFont);
-      if (g_gate.headingFont) DeleteObject(g_gate.headingFont);
-      g_gate.messageFont = nullptr;
-      g_gate.headingFont = nullptr;
+      g_gate.messageFont.reset();
+      g_gate.headingFont.reset();
       if (g_gate.owner) SetForegroundWindow(g_gate.owner);
       g_gate.window = nullptr;
       return 0;
@@ -236,8 +210,7 @@ LRESULT CALLBACK MotwGateWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         SetFocus(GetDlgItem(window, IDCANCEL));
       return 0;
     case WM_CTLCOLORSTATIC:
-      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      return GeneralWindowStaticColor(reinterpret_cast<HDC>(wParam));
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }

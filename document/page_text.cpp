@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/scoped_engine.h"
 #include "document/page_text_fill.h"
 
 namespace {
@@ -105,16 +106,11 @@ std::wstring PageTextOf(FPDF_DOCUMENT document, int page, FPDF_TEXTPAGE textPage
   if (textPage) {
     text = ExtractTextPageText(textPage, &charIndexed);
   } else {
-    FPDF_PAGE loaded = FPDF_LoadPage(document, page);
+    ScopedPage loaded(FPDF_LoadPage(document, page));
     if (!loaded) return {};
-    FPDF_TEXTPAGE own = FPDFText_LoadPage(loaded);
-    if (!own) {
-      FPDF_ClosePage(loaded);
-      return {};
-    }
-    text = ExtractTextPageText(own, &charIndexed);
-    FPDFText_ClosePage(own);
-    FPDF_ClosePage(loaded);
+    ScopedTextPage own(FPDFText_LoadPage(loaded.get()));
+    if (!own) return {};
+    text = ExtractTextPageText(own.get(), &charIndexed);
   }
   KeepPageText(document, page, text, charIndexed);
   return text;

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "common/fault_guard.h"
+#include "common/scoped_engine.h"
 #include "print/print_log.h"
 #include "print/print_target.h"
 
@@ -100,37 +101,33 @@ void NotPrinted(EngineJob& job) { job.notPrinted = true; }
 // Prints one page; false when the job cannot go on.
 bool PrintOnePage(EngineJob& job, HDC dc, int index, int areaWidth, int areaHeight) {
   const PrintTarget& target = *job.target;
-  FPDF_PAGE page = FPDF_LoadPage(job.document, index);
+  ScopedPage page(FPDF_LoadPage(job.document, index));
   if (!page) {
     AppendPrintLog(L"  page %d skipped: it could not be loaded", index + 1);
     NotPrinted(job);
     return true;
   }
   PagePlacement placement;
-  if (!FitPageToPrintableArea(areaWidth, areaHeight, FPDF_GetPageWidthF(page),
-                              FPDF_GetPageHeightF(page), &placement)) {
+  if (!FitPageToPrintableArea(areaWidth, areaHeight, FPDF_GetPageWidthF(page.get()),
+                              FPDF_GetPageHeightF(page.get()), &placement)) {
     AppendPrintLog(L"  page %d skipped: it has no size", index + 1);
-    FPDF_ClosePage(page);
     NotPrinted(job);
     return true;
   }
   if (target.startPage(dc) <= 0) {
     AppendPrintLog(L"  StartPage failed on page %d (err=%lu)", index + 1, GetLastError());
-    FPDF_ClosePage(page);
     NotPrinted(job);
     return false;
   }
   bool engineFault = false;
-  if (!RenderPageToDc(dc, page, placement, kPrintBandBytes, &job.band, &engineFault)) {
+  if (!RenderPageToDc(dc, page.get(), placement, kPrintBandBytes, &job.band, &engineFault)) {
     NotPrinted(job);
     if (engineFault) {
       AppendPrintLog(L"  page %d: the engine faulted while rendering", index + 1);
-      FPDF_ClosePage(page);
       return false;
     }
     AppendPrintLog(L"  page %d could not be rendered", index + 1);
   }
-  FPDF_ClosePage(page);
   if (target.endPage(dc) <= 0) {
     AppendPrintLog(L"  EndPage failed on page %d (err=%lu)", index + 1, GetLastError());
     NotPrinted(job);

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "annotations/placed_items.h"
+#include "common/scoped_engine.h"
 #include "document/app_state.h"
 #include "document/atomic_write.h"
 #include "document/binder_links.h"
@@ -45,11 +46,10 @@ void WriteRotationsInto(FPDF_DOCUMENT copy, int pane) {
     auto found = map.find(index);
     const int turns = (view + (found == map.end() ? 0 : found->second)) & 3;
     if (turns == 0) continue;
-    FPDF_PAGE page = FPDF_LoadPage(copy, index);
+    ScopedPage page(FPDF_LoadPage(copy, index));
     if (!page) continue;
-    const int own = FPDFPage_GetRotation(page);
-    FPDFPage_SetRotation(page, (turns + (own < 0 ? 0 : own)) & 3);
-    FPDF_ClosePage(page);
+    const int own = FPDFPage_GetRotation(page.get());
+    FPDFPage_SetRotation(page.get(), (turns + (own < 0 ? 0 : own)) & 3);
   }
 }
 
@@ -120,7 +120,7 @@ FPDF_DOCUMENT MakePrintDocument(std::vector<unsigned char>* buffer) {
 
 std::wstring WritePrintCopy() {
   std::vector<unsigned char> bytes;
-  FPDF_DOCUMENT copy = MakePrintDocument(&bytes);
+  ScopedDocument copy(MakePrintDocument(&bytes));
   if (!copy) return {};
   std::wstring path;
   HANDLE file = CreateUniqueTemporaryFile(&path);
@@ -130,11 +130,10 @@ std::wstring WritePrintCopy() {
     writer.version = 1;
     writer.WriteBlock = WriteBlockToFile;
     writer.file = file;
-    ok = FPDF_SaveAsCopy(copy, &writer, FPDF_NO_INCREMENTAL) != 0 && writer.written > 0;
+    ok = FPDF_SaveAsCopy(copy.get(), &writer, FPDF_NO_INCREMENTAL) != 0 && writer.written > 0;
     CloseHandle(file);
     if (!ok) DeleteFileW(path.c_str());
   }
-  FPDF_CloseDocument(copy);
   return ok ? path : std::wstring();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "annotations/text_input_dialog.h"
+#include "app/general_window_util.h"
 #include "support/test_window.h"
 
 namespace {
@@ -151,6 +152,38 @@ TEST_F(TextInputDialogTest, OnlyOneDialogRunsAtATime) {
       text);
   EXPECT_FALSE(nested);
   EXPECT_TRUE(nestedText.empty());
+}
+
+// The font's height; 0 once the font is deleted.
+LONG HeightOf(HFONT font) {
+  LOGFONTW description = {};
+  if (!font || GetObjectW(font, sizeof(description), &description) != sizeof(description)) return 0;
+  return description.lfHeight;
+}
+
+TEST_F(TextInputDialogTest, IsAGeneralWindowWhoseFontGoesWithIt) {
+  std::vector<HFONT> fonts;
+  std::vector<LONG> heights;
+  std::wstring text;
+  Run(true, {[&] {
+        HWND window = g_textInputDialog.window;
+        general_window_test::ExpectWindowPattern(window, owner_, L"BrimvaleNoteDlg",
+                                                 L"Annotation Note", 360, 220);
+        for (HWND child = GetWindow(window, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+          fonts.push_back(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+          heights.push_back(HeightOf(fonts.back()));
+        }
+        PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+      }},
+      text);
+  ASSERT_EQ(fonts.size(), 4u);
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(fonts[i], fonts[0]);
+    EXPECT_EQ(heights[i], general_window_test::MessageFont().lfHeight);
+  }
+  EXPECT_EQ(HeightOf(fonts[0]), 0);
 }
 
 }  // namespace

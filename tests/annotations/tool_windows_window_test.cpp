@@ -148,4 +148,46 @@ TEST_F(ToolWindowTest, AddTextStartsEmptyAndReadsItsControls) {
   EXPECT_EQ(g_settings.textDialogX, frame.left + 40);
 }
 
+// Both windows keep the saved corner when they are closed far outside any
+// screen, and delete their font with the window.
+TEST_F(ToolWindowTest, ClosingFarOffScreenKeepsTheSavedCornerAndDeletesTheFont) {
+  struct Window {
+    const char* name;
+    void (*show)();
+    HWND* window;
+    const ScopedGdiObject* font;
+    int* x;
+    int* y;
+  };
+  const Window windows[] = {
+      {"Mark Up", ShowMarkupPalette, &g_markupPalette.window, &g_markupPalette.font,
+       &g_settings.markupPaletteX, &g_settings.markupPaletteY},
+      {"Add Text", ShowAddTextDialog, &g_addTextDialog.window, &g_addTextDialog.font,
+       &g_settings.textDialogX, &g_settings.textDialogY},
+  };
+  const POINT corners[] = {{-20000, 120}, {130, -20000}};
+  for (const Window& w : windows) {
+    for (const POINT& corner : corners) {
+      SCOPED_TRACE(testing::Message() << w.name << " at " << corner.x << ", " << corner.y);
+      *w.x = 150;
+      *w.y = 160;
+      w.show();
+      ASSERT_NE(*w.window, nullptr);
+      const HFONT font = static_cast<HFONT>(w.font->get());
+      LOGFONTW description = {};
+      EXPECT_EQ(GetObjectW(font, sizeof(description), &description), sizeof(description));
+      SetWindowPos(*w.window, nullptr, corner.x, corner.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      RECT rect;
+      GetWindowRect(*w.window, &rect);
+      EXPECT_EQ(rect.left, corner.x);
+      DestroyWindow(*w.window);
+      EXPECT_EQ(*w.window, nullptr);
+      EXPECT_EQ(*w.x, 150);
+      EXPECT_EQ(*w.y, 160);
+      EXPECT_EQ(GetObjectW(font, sizeof(description), &description), 0);
+    }
+  }
+}
+
 }  // namespace

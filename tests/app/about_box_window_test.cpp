@@ -64,7 +64,7 @@ TEST_F(AboutBoxTest, FollowsTheWindowPatternAndASecondRequestOnlyActivates) {
   Pump(HandleAboutBoxMessage);
   EXPECT_FALSE(IsWindow(about));
   EXPECT_EQ(g_aboutBox.window, nullptr);
-  EXPECT_EQ(g_aboutBox.messageFont, nullptr);
+  EXPECT_FALSE(g_aboutBox.messageFont);
   EXPECT_TRUE(IsWindowEnabled(owner_));
   EXPECT_FALSE(HandleAboutBoxMessage(nullptr));
   // The next request makes a new box; Enter presses OK.

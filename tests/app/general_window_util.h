@@ -1,5 +1,6 @@
-// Helpers of the tests of the About box, the exit-save list and the PDF
-// Security Info window: an owner at an odd place, the pattern they share
+// Helpers of the tests of the program's general windows (the About box,
+// the exit-save list, PDF Security Info, the Close-or-Delete window and the
+// text-input dialog): an owner at an odd place, the pattern they share
 // checked on a window, and a pump that offers messages to a window's
 // dialog handling as the frame's loop does.
 #ifndef BRIMVALE_TESTS_APP_GENERAL_WINDOW_UTIL_H_

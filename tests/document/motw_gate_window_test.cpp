@@ -54,6 +54,25 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
+HFONT FontOf(HWND control) {
+  return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+}
+
+// The description of font; all zero once the font is deleted.
+LOGFONTW Describe(HFONT font) {
+  LOGFONTW description = {};
+  if (!font || GetObjectW(font, sizeof(description), &description) != sizeof(description))
+    return LOGFONTW{};
+  return description;
+}
+
+LOGFONTW MessageFont() {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  return metrics.lfMessageFont;
+}
+
 class GateWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,11 +129,16 @@ class GateWindowTest : public ::testing::Test {
 
 TEST_F(GateWindowTest, ShowsFileAndSourceCentredWithTheFocusOnNo) {
   std::vector<std::wstring> texts;
+  std::vector<HFONT> fonts;
+  std::vector<LOGFONTW> described;
   RECT client = {}, window = {};
   bool ownerDisabled = false;
   g_onShown = [&](HWND gate) {
-    for (HWND child = GetWindow(gate, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    for (HWND child = GetWindow(gate, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
       texts.push_back(TextOf(child));
+      fonts.push_back(FontOf(child));
+      described.push_back(Describe(fonts.back()));
+    }
     GetClientRect(gate, &client);
     GetWindowRect(gate, &window);
     ownerDisabled = !IsWindowEnabled(owner_);
@@ -145,6 +169,22 @@ TEST_F(GateWindowTest, ShowsFileAndSourceCentredWithTheFocusOnNo) {
   EXPECT_TRUE(ownerDisabled);
   EXPECT_EQ(focusId, IDCANCEL);
   EXPECT_EQ(noStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  // The heading is the message font 1.2 times as high and bold; the rest
+  // share the message font. Both are deleted with the window.
+  const LOGFONTW message = MessageFont();
+  ASSERT_EQ(described.size(), 7u);
+  EXPECT_EQ(described[0].lfHeight, static_cast<LONG>(message.lfHeight * 1.2));
+  EXPECT_EQ(described[0].lfWeight, FW_BOLD);
+  EXPECT_STREQ(described[0].lfFaceName, message.lfFaceName);
+  for (size_t i = 1; i < described.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(fonts[i], fonts[1]);
+    EXPECT_EQ(described[i].lfHeight, message.lfHeight);
+    EXPECT_EQ(described[i].lfWeight, message.lfWeight);
+  }
+  EXPECT_NE(fonts[0], fonts[1]);
+  EXPECT_EQ(Describe(fonts[0]).lfHeight, 0);
+  EXPECT_EQ(Describe(fonts[1]).lfHeight, 0);
 }
 
 TEST_F(GateWindowTest, EscapeTheCloseBoxAndNoAnswerNoAndYesAnswersYes) {

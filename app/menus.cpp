@@ -499,7 +499,7 @@ void OnCommand(HWND frame, int id) {
       StartUpdateCheck(frame, true);
       break;
     case IDM_HELP_USER_GUIDE:
-      OpenUserGuide();
+      OpenUserGuide(frame);
       break;
     case IDM_HELP_SHORTCUTS:
       ShowShortcutsDialog(frame);

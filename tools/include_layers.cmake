@@ -22,7 +22,7 @@ set(order engine common settings shell document view annotations binders print u
 set(upward settings>document document>view view>annotations
   # Still to close.
   settings>view settings>annotations settings>binders settings>shell
-  document>annotations shell>document)
+  document>annotations)
 
 set(bad "")
 foreach(from IN LISTS folders)

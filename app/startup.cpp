@@ -9,6 +9,8 @@
 #include "app/commands.h"
 #include "app/main_frame.h"
 #include "app/security_info_window.h"
+#include "app/settings_window.h"
+#include "app/shortcuts_window.h"
 #include "common/frame_refresh.h"
 #include "common/scoped_win32.h"
 #include "common/ui_seam.h"
@@ -19,8 +21,6 @@
 #include "document/shelf.h"
 #include "print/print_child.h"
 #include "settings/settings.h"
-#include "settings/settings_window.h"
-#include "settings/shortcuts_window.h"
 #include "shell/default_viewer.h"
 #include "shell/desktop_shortcut.h"
 

@@ -21,7 +21,6 @@ set(order engine common settings shell document view annotations binders print u
 # and so do view/ and annotations/.
 set(upward settings>document document>view view>annotations
   # Still to close.
-  settings>view settings>annotations settings>binders settings>shell
   document>annotations)
 
 set(bad "")

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "annotations/placed_item_setup.h"
 #include "annotations/tool_windows.h"
 #include "app/about_window.h"
 #include "app/commands.h"
@@ -253,6 +254,7 @@ BOOL CALLBACK CloseViewerWindowsEnumProc(HWND window, LPARAM) {
 
 int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
   StartupCommand command = ParseStartupCommandLine(commandLine);
+  InstallPlacedItemHooks();
   // The print child reads its own arguments and creates no window.
   if (command.print) return RunPrintChild();
   g_readOnlyViewer = command.viewer;

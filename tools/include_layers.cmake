@@ -19,9 +19,7 @@ set(order engine common settings shell document view annotations binders print u
 # The edges up the layers that remain: the settings file reads into and
 # writes from the application state; document/ and view/ call each other,
 # and so do view/ and annotations/.
-set(upward settings>document document>view view>annotations
-  # Still to close.
-  document>annotations)
+set(upward settings>document document>view view>annotations)
 
 set(bad "")
 foreach(from IN LISTS folders)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "annotations/placed_item_setup.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
@@ -45,6 +46,7 @@ inline void ResetAppState() {
   g_app.paneAreaSize = SIZE{0, 0};  // no frame: layouts keep zoom and pan
   g_readOnlyViewer = false;
   g_viewerDocumentBuffers.clear();
+  InstallPlacedItemHooks();
 }
 
 class AppStateTest : public ::testing::Test {

@@ -11,11 +11,11 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(folders app common settings document view annotations binders print update shell)
-set(columns ${folders} engine)
+set(columns ${folders})
 
 # The layers, lowest first: a folder includes the folders before it. Nothing
 # includes app/; common/ includes only the engine's declarations.
-set(order engine common settings shell document view annotations binders print update app)
+set(order common settings shell document view annotations binders print update app)
 # The edges up the layers that remain: the settings file reads into and
 # writes from the application state; document/ and view/ call each other,
 # and so do view/ and annotations/.

@@ -254,6 +254,7 @@ BOOL CALLBACK CloseViewerWindowsEnumProc(HWND window, LPARAM) {
 
 int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
   StartupCommand command = ParseStartupCommandLine(commandLine);
+  // The document operations reach the placed items through these.
   InstallPlacedItemHooks();
   // The print child reads its own arguments and creates no window.
   if (command.print) return RunPrintChild();

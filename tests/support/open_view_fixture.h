@@ -25,7 +25,8 @@
 namespace open_view_test {
 
 // Closes every page, bitmap and document the slots hold and returns the
-// process-wide state to its defaults.
+// process-wide state to its defaults, the placed items' hooks installed as
+// at start-up.
 inline void ResetAppState() {
   for (int pane = 0; pane < 2; ++pane) {
     ReleasePaneBitmap(pane);

@@ -10,6 +10,8 @@
 #include "app/main_frame.h"
 #include "app/menu_states.h"
 #include "app/security_info_window.h"
+#include "app/settings_window.h"
+#include "app/shortcuts_window.h"
 #include "app/startup.h"
 #include "annotations/edit_text_object.h"
 #include "annotations/markup_notes.h"
@@ -36,8 +38,6 @@
 #include "document/shelf.h"
 #include "print/print_job.h"
 #include "settings/settings.h"
-#include "settings/settings_window.h"
-#include "settings/shortcuts_window.h"
 #include "shell/user_guide.h"
 #include "update/update_check.h"
 #include "view/find_bar.h"
@@ -499,7 +499,7 @@ void OnCommand(HWND frame, int id) {
       StartUpdateCheck(frame, true);
       break;
     case IDM_HELP_USER_GUIDE:
-      OpenUserGuide();
+      OpenUserGuide(frame);
       break;
     case IDM_HELP_SHORTCUTS:
       ShowShortcutsDialog(frame);

@@ -4,11 +4,14 @@
 
 #include <cstring>
 
+#include "annotations/placed_item_setup.h"
 #include "annotations/tool_windows.h"
 #include "app/about_window.h"
 #include "app/commands.h"
 #include "app/main_frame.h"
 #include "app/security_info_window.h"
+#include "app/settings_window.h"
+#include "app/shortcuts_window.h"
 #include "common/frame_refresh.h"
 #include "common/scoped_win32.h"
 #include "common/ui_seam.h"
@@ -19,8 +22,6 @@
 #include "document/shelf.h"
 #include "print/print_child.h"
 #include "settings/settings.h"
-#include "settings/settings_window.h"
-#include "settings/shortcuts_window.h"
 #include "shell/default_viewer.h"
 #include "shell/desktop_shortcut.h"
 
@@ -253,6 +254,8 @@ BOOL CALLBACK CloseViewerWindowsEnumProc(HWND window, LPARAM) {
 
 int RunBrimvale(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
   StartupCommand command = ParseStartupCommandLine(commandLine);
+  // The document operations reach the placed items through these.
+  InstallPlacedItemHooks();
   // The print child reads its own arguments and creates no window.
   if (command.print) return RunPrintChild();
   g_readOnlyViewer = command.viewer;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "annotations/placed_items.h"
 #include "document/path_keys.h"
+#include "document/placed_item.h"
 #include "fpdfview.h"
 
 enum ViewMode : int32_t {

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "annotations/placed_items.h"
 #include "common/frame_refresh.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
@@ -15,6 +14,7 @@
 #include "document/open_document.h"
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
+#include "document/placed_item_links.h"
 #include "document/save_document.h"
 #include "document/shelf.h"
 #include "view/nav_tree.h"
@@ -67,7 +67,8 @@ bool OtherPaneHoldsActivePath() {
 bool IsPaneDocumentModified(int pane) {
   if (pane < 0 || pane > 1 || !GetPaneDocument(pane)) return false;
   if (*GetPaneModifiedFlag(pane) || HasPendingPageRotations(pane)) return true;
-  if (HasPendingPlacedItems(GetPaneDocument(pane))) return true;
+  const PlacedItemHooks& items = GetPlacedItemHooks();
+  if (items.hasPending && items.hasPending(GetPaneDocument(pane))) return true;
   if (g_app.viewMode == ViewTwoDocuments) return IsPartialTurn(g_app.panes[pane].viewRotation);
   return IsPartialTurn(g_app.panes[0].viewRotation) || IsPartialTurn(g_app.panes[1].viewRotation);
 }

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "annotations/placed_items.h"
-#include "annotations/placing.h"
 #include "common/scoped_engine.h"
 #include "common/scoped_win32.h"
 #include "common/ui_seam.h"
@@ -19,6 +17,7 @@
 #include "document/file_names.h"
 #include "document/page_text.h"
 #include "document/path_keys.h"
+#include "document/placed_item_links.h"
 #include "document/shelf.h"
 #include "fpdf_text.h"
 
@@ -153,8 +152,8 @@ void LoadPanePage(int pane, int pageIndex) {
   // Turning pane 0 to another page than the selected placed item's ends
   // the selection: the user no longer sees the item.
   if (pane == 0 && state.currentPage != page && g_app.selectedItem.page >= 0 &&
-      g_app.selectedItem.page != page)
-    DeselectPlacedItem();
+      g_app.selectedItem.page != page && GetPlacedItemHooks().deselect)
+    GetPlacedItemHooks().deselect();
   state.currentPage = page;
   state.pdfPage = FPDF_LoadPage(document, page);
   if (state.pdfPage) state.textPage = FPDFText_LoadPage(state.pdfPage);
@@ -171,7 +170,7 @@ void ClosePanePage(int pane) {
 void CloseEngineDocument(FPDF_DOCUMENT document) {
   if (!document) return;
   DropPageTexts(document);
-  ForgetPlacedItemsOfDocument(document);
+  if (GetPlacedItemHooks().forget) GetPlacedItemHooks().forget(document);
   g_documentSerials.erase(document);
   g_documentSources.erase(document);
   FPDF_CloseDocument(document);

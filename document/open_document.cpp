@@ -7,7 +7,6 @@
 #include <cwchar>
 #include <utility>
 
-#include "annotations/placed_items.h"
 #include "common/frame_refresh.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
@@ -18,6 +17,7 @@
 #include "document/internet_zone.h"
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
+#include "document/placed_item_links.h"
 #include "document/save_document.h"
 #include "document/shelf.h"
 #include "document/slot_moves.h"
@@ -85,7 +85,9 @@ void InstallInPaneSlot(FPDF_DOCUMENT document, int pane, const wchar_t* displayP
   CopyPath(state.path, displayPath);
   // Placements not yet saved on the other pane's document stay with it; the
   // map is bound to this one when something is placed on it.
-  if (!HasPendingPlacedItems(g_app.panes[1 - pane].document)) LoadPlacedItemsFromDocument(document);
+  const PlacedItemHooks& items = GetPlacedItemHooks();
+  const bool otherPending = items.hasPending && items.hasPending(g_app.panes[1 - pane].document);
+  if (!otherPending && items.load) items.load(document);
   GoToPage(pane, 0, 0);
 }
 
@@ -101,7 +103,7 @@ void InstallInSharedSlot(FPDF_DOCUMENT document, const wchar_t* displayPath) {
   CopyPath(g_app.path, displayPath);
   g_app.panes[0].viewRotation = 0;
   g_app.panes[1].viewRotation = 0;
-  LoadPlacedItemsFromDocument(document);
+  if (GetPlacedItemHooks().load) GetPlacedItemHooks().load(document);
 
   g_app.panes[0].currentPage = 0;
   if (g_app.viewMode != ViewSinglePage) g_app.panes[1].currentPage = 0;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "annotations/placed_items.h"
+#include "document/placed_item.h"
 
 // Delete Page: after the user confirms, deletes the active pane's current
 // page. A document of one page is refused with a message. The panes of the

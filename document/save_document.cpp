@@ -7,7 +7,6 @@
 #include <cwchar>
 #include <utility>
 
-#include "annotations/placed_items.h"
 #include "common/frame_refresh.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
@@ -20,6 +19,7 @@
 #include "document/open_document.h"
 #include "document/page_rotations.h"
 #include "document/path_keys.h"
+#include "document/placed_item_links.h"
 #include "document/shelf.h"
 #include "view/nav_tree.h"
 #include "view/pane_view.h"
@@ -121,8 +121,10 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
   const bool placedItemsOwner = g_app.placedItemsDocument == GetPaneDocument(pane);
   // With every item stored the saved file holds them as the map does: the
   // map follows the reloaded document without every page read again.
+  const PlacedItemHooks& items = GetPlacedItemHooks();
   PlacedItemMap storedItems;
-  const bool keepItems = placedItemsOwner && !HasPendingPlacedItems(GetPaneDocument(pane));
+  const bool keepItems =
+      placedItemsOwner && !(items.hasPending && items.hasPending(GetPaneDocument(pane)));
   if (keepItems) storedItems = std::move(g_app.placedItems);
   const int page0 = g_app.panes[0].currentPage;
   const int page1 = g_app.panes[1].currentPage;
@@ -174,8 +176,8 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
   if (keepItems) {
     g_app.placedItems = std::move(storedItems);
     g_app.placedItemsDocument = reloaded;
-  } else if (placedItemsOwner || !IsTwoDocuments()) {
-    LoadPlacedItemsFromDocument(reloaded);
+  } else if ((placedItemsOwner || !IsTwoDocuments()) && items.load) {
+    items.load(reloaded);
   }
   if (IsTwoDocuments()) {
     GoToPage(pane, LastPageAtMost(panePage, g_app.panes[pane].pageCount), 0);
@@ -239,7 +241,8 @@ bool SaveDocument(int pane, const wchar_t* target) {
   // here on, whatever becomes of the file: a failed save keeps them in the
   // document, modified, and the next save writes them once. The engine
   // paints them from now on, also while a failure is reported.
-  if (WritePendingPlacedItems(document) > 0) {
+  const PlacedItemHooks& items = GetPlacedItemHooks();
+  if (items.writePending && items.writePending(document) > 0) {
     *GetPaneModifiedFlag(pane) = true;
     RenderDocumentPages(pane);
   }

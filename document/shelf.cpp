@@ -7,7 +7,6 @@
 #include <cwchar>
 #include <vector>
 
-#include "annotations/placed_items.h"
 #include "common/replace_file.h"
 #include "common/scoped_win32.h"
 #include "common/ui_seam.h"
@@ -18,6 +17,7 @@
 #include "document/document_access.h"
 #include "document/document_slot.h"
 #include "document/page_rotations.h"
+#include "document/placed_item_links.h"
 #include "document/save_document.h"
 #include "view/pane_view.h"
 
@@ -284,7 +284,7 @@ bool ShelveActiveDocument() {
   ApplyPendingRotations(pane);
   // Written items count as stored from here on, whatever the copy's write
   // does, so they are never written twice.
-  WritePendingPlacedItems(document);
+  if (GetPlacedItemHooks().writePending) GetPlacedItemHooks().writePending(document);
   if (!WriteCopyReplacing(document, copyPath)) {
     // The rotations and placed items are in the document now, not in a
     // file: it stays modified, and the engine paints the items.

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include "annotations/placed_items.h"
 #include "common/frame_refresh.h"
 #include "document/app_state.h"
 #include "document/close_document.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
+#include "document/placed_item_links.h"
 #include "view/links_history.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
@@ -69,7 +69,8 @@ void ShareOtherPaneDocument(int pane) {
   EmptyPaneSlot(pane);
 
   MovePaneSlotToShared(other);
-  if (g_app.placedItemsDocument != g_app.document) LoadPlacedItemsFromDocument(g_app.document);
+  if (g_app.placedItemsDocument != g_app.document && GetPlacedItemHooks().load)
+    GetPlacedItemHooks().load(g_app.document);
 
   g_app.viewMode = ViewIndependentPages;
   self.currentPage = 0;

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "common/ui_seam.h"
-#include "document/app_state.h"
 #include "shell/viewer_process.h"
 
 std::wstring GetUserGuidePath() {
@@ -17,14 +16,14 @@ std::wstring GetUserGuidePath() {
   return path + L"BrimvaleUserGuide.pdf";
 }
 
-void OpenUserGuide() {
+void OpenUserGuide(HWND owner) {
   const std::wstring path = GetUserGuidePath();
   if (path.empty()) return;
   if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    ShowMessageBox(g_app.mainWindow, L"The user guide could not be found next to the application.",
+    ShowMessageBox(owner, L"The user guide could not be found next to the application.",
                    kProductTitle, MB_OK);
     return;
   }
   if (!OpenInSeparateViewer(path.c_str()))
-    ShowMessageBox(g_app.mainWindow, L"Could not open the user guide.", kProductTitle, MB_OK);
+    ShowMessageBox(owner, L"Could not open the user guide.", kProductTitle, MB_OK);
 }

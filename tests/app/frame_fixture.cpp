@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "annotations/placed_item_setup.h"
 #include "app/main_frame.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
@@ -99,6 +100,7 @@ class FrameEnvironment : public ::testing::Environment {
     // No automatic check: its worker would go to the network and could still
     // run when the test's process exits.
     g_settings.checkUpdatesAutomatically = false;
+    InstallPlacedItemHooks();
     g_frame = CreateWindowExW(WS_EX_ACCEPTFILES, kMainFrameClass, L"Brimvale",
                               WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000, 700, nullptr,
                               nullptr, instance, nullptr);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/command_table.h"
-#include "settings/shortcuts_window.h"
+#include "app/shortcuts_window.h"
 
 namespace {
 

@@ -135,15 +135,15 @@ TEST(OpenUserGuide, OpensTheGuideBesideTheExecutableInAViewer) {
   brimvale_test::UiRecorder ui;
   SetViewerLauncherForTesting(RecordViewer);
   g_viewerPath.clear();
-  OpenUserGuide();
+  OpenUserGuide(nullptr);
   EXPECT_EQ(g_viewerPath, guide);
   EXPECT_TRUE(ui.messages.empty());
 
   SetViewerLauncherForTesting(FailViewer);
-  OpenUserGuide();
+  OpenUserGuide(nullptr);
   const std::wstring aside = guide + L".aside";
   ASSERT_TRUE(MoveFileW(guide.c_str(), aside.c_str()));
-  OpenUserGuide();
+  OpenUserGuide(nullptr);
   MoveFileW(aside.c_str(), guide.c_str());
   SetViewerLauncherForTesting(nullptr);
   ASSERT_EQ(ui.messages.size(), 2u);

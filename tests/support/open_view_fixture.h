@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "annotations/placed_item_setup.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
@@ -24,7 +25,8 @@
 namespace open_view_test {
 
 // Closes every page, bitmap and document the slots hold and returns the
-// process-wide state to its defaults.
+// process-wide state to its defaults, the placed items' hooks installed as
+// at start-up.
 inline void ResetAppState() {
   for (int pane = 0; pane < 2; ++pane) {
     ReleasePaneBitmap(pane);
@@ -45,6 +47,7 @@ inline void ResetAppState() {
   g_app.paneAreaSize = SIZE{0, 0};  // no frame: layouts keep zoom and pan
   g_readOnlyViewer = false;
   g_viewerDocumentBuffers.clear();
+  InstallPlacedItemHooks();
 }
 
 class AppStateTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "annotations/placed_item_setup.h"
 #include "document/app_state.h"
 #include "document/atomic_write.h"
 #include "common/ui_seam.h"
@@ -524,6 +525,8 @@ int wmain(int argc, wchar_t** argv) {
     std::fputws(kUsage, stderr);
     return 2;
   }
+  // The document operations reach the placed items as in the program.
+  InstallPlacedItemHooks();
   if (options.binderTree) return RunBinderTreeBench();
   if (options.makeMarkupPages > 0)
     return MakeMarkupPdf(options.file, options.makeMarkupPages, options.markedEvery);

@@ -7,8 +7,8 @@
 // most once; its owner is disabled while it is open; its message boxes go
 // through the UI seam, owned by it. A read-only viewer never opens it.
 // UI thread only.
-#ifndef BRIMVALE_SETTINGS_SETTINGS_WINDOW_H_
-#define BRIMVALE_SETTINGS_SETTINGS_WINDOW_H_
+#ifndef BRIMVALE_APP_SETTINGS_WINDOW_H_
+#define BRIMVALE_APP_SETTINGS_WINDOW_H_
 
 #include <windows.h>
 
@@ -129,4 +129,4 @@ bool HandleSettingsWindowMessage(MSG* msg);
 
 LRESULT CALLBACK SettingsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-#endif  // BRIMVALE_SETTINGS_SETTINGS_WINDOW_H_
+#endif  // BRIMVALE_APP_SETTINGS_WINDOW_H_

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/shortcuts_window.h"
+#include "app/shortcuts_window.h"
 
 namespace {
 

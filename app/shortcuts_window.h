@@ -3,8 +3,8 @@
 // mapping of the moment it opened. It exists at most once; its owner is
 // disabled while it is open. The table and its grouping are plain data that
 // tests read without a window. UI thread only.
-#ifndef BRIMVALE_SETTINGS_SHORTCUTS_WINDOW_H_
-#define BRIMVALE_SETTINGS_SHORTCUTS_WINDOW_H_
+#ifndef BRIMVALE_APP_SHORTCUTS_WINDOW_H_
+#define BRIMVALE_APP_SHORTCUTS_WINDOW_H_
 
 #include <windows.h>
 
@@ -69,4 +69,4 @@ bool HandleShortcutsWindowMessage(MSG* msg);
 
 LRESULT CALLBACK ShortcutsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-#endif  // BRIMVALE_SETTINGS_SHORTCUTS_WINDOW_H_
+#endif  // BRIMVALE_APP_SHORTCUTS_WINDOW_H_

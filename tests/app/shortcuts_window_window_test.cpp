@@ -10,8 +10,8 @@
 
 #include "app/commands.h"
 #include "app/frame_fixture.h"
+#include "app/shortcuts_window.h"
 #include "settings/settings.h"
-#include "settings/shortcuts_window.h"
 
 namespace app_input_test {
 namespace {

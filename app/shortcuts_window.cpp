@@ -1,12 +1,12 @@
-#include "settings/shortcuts_window.h"
+#include "app/shortcuts_window.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cwchar>
 
+#include "app/dialog_window.h"
 #include "common/general_window.h"
-#include "settings/dialog_window.h"
 #include "settings/settings.h"
 
 const wchar_t kShortcutsWindowClass[] = L"BrimvaleShortcuts";

@@ -1,8 +1,8 @@
 // The Settings and Shortcuts windows' controls, created from a layout table
 // (the windows themselves are general windows, common/general_window.h).
 // UI thread only.
-#ifndef BRIMVALE_SETTINGS_DIALOG_WINDOW_H_
-#define BRIMVALE_SETTINGS_DIALOG_WINDOW_H_
+#ifndef BRIMVALE_APP_DIALOG_WINDOW_H_
+#define BRIMVALE_APP_DIALOG_WINDOW_H_
 
 #include <windows.h>
 
@@ -20,4 +20,4 @@ struct DialogControl {
 // Creates the control under parent and gives it font. Null on failure.
 HWND AddDialogControl(HWND parent, HFONT font, const DialogControl& control);
 
-#endif  // BRIMVALE_SETTINGS_DIALOG_WINDOW_H_
+#endif  // BRIMVALE_APP_DIALOG_WINDOW_H_

@@ -1,4 +1,4 @@
-#include "settings/dialog_window.h"
+#include "app/dialog_window.h"
 
 #include "common/general_window.h"
 

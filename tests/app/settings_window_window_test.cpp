@@ -12,11 +12,11 @@
 
 #include "app/commands.h"
 #include "app/frame_fixture.h"
+#include "app/settings_window.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
-#include "settings/settings_window.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
 

@@ -1,4 +1,4 @@
-#include "settings/settings_window.h"
+#include "app/settings_window.h"
 
 #include <commctrl.h>
 
@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "annotations/stamp_library.h"
+#include "app/dialog_window.h"
+#include "app/shortcuts_window.h"
 #include "binders/working_documents.h"
 #include "common/frame_refresh.h"
 #include "common/general_window.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
-#include "settings/dialog_window.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
-#include "settings/shortcuts_window.h"
 #include "shell/default_viewer.h"
 #include "shell/desktop_shortcut.h"
 #include "view/pane_geometry.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/settings_window.h"
 #include "settings/settings.h"
 #include "settings/settings_fixture.h"
-#include "settings/settings_window.h"
 
 namespace {
 

@@ -19,12 +19,8 @@
 
 namespace binder_tree {
 
-BinderTreeDrag g_drag;
-// The row last opened by a mouse selection or click; cleared by each left
-// press in the tree and when a drag begins.
 HTREEITEM g_lastClicked = nullptr;
 bool g_rebuilding = false;
-// Tree notifications being handled, and a rebuild asked for meanwhile.
 int g_notifyDepth = 0;
 bool g_refillPending = false;
 unsigned g_fillCount = 0;

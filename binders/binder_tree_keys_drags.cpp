@@ -15,6 +15,8 @@
 
 namespace binder_tree {
 
+BinderTreeDrag g_drag;
+
 namespace {
 
 // --- Keys ---

@@ -10,8 +10,9 @@
 // Creates the status bar with its zoom slider as children of frame and
 // stores them in g_app; without the bar nothing is stored.
 void CreateStatusBar(HWND frame, HINSTANCE instance);
-// WM_SIZE: places the frame's children in a client area of width by height
-// and refits the panes that show a page.
+// WM_SIZE: places the frame's children in a client area of width by height,
+// updates the status bar and, for the main window, refits the panes that
+// show a page.
 void LayoutMainFrame(HWND frame, int width, int height);
 // Lays out the status bar's parts when its size changed and sets their
 // texts from the active pane; nothing without the bar.

@@ -14,7 +14,8 @@
 // thread's: a message box or dialog dispatches what is posted meanwhile.
 bool DeferWhileModal(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
 // WM_COPYDATA: a path handed over by another instance of ours opens in the
-// active pane, or waits in the queue while a loop runs. Always TRUE.
+// active pane, or joins the queue while a loop runs or work waits. Anything
+// else is ignored. Always TRUE.
 LRESULT OnCopyData(HWND frame, HWND sender, const COPYDATASTRUCT* data);
 // WM_APP_MODAL_LOOP_ENDED: runs the queued work in order.
 void RunQueuedWork(HWND frame);

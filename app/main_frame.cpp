@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,10 @@
 #include "app/exit_save_window.h"
 #include "app/frame_drags.h"
 #include "app/frame_input.h"
+#include "app/frame_layout.h"
 #include "app/menu_states.h"
 #include "app/menus.h"
+#include "app/queued_work.h"
 #include "app/startup.h"
 #include "annotations/note_tooltip.h"
 #include "annotations/stamp_library.h"
@@ -66,10 +67,6 @@ const wchar_t kViewerFrameClass[] = L"BrimvaleViewerWnd";
 
 namespace {
 
-constexpr int kPanelHeaderHeight = 20;
-constexpr int kMinHeaderPart = 30;
-constexpr int kMinPanelPart = 60;
-constexpr int kSplitterBand = 3;
 constexpr COLORREF kDividerColor = RGB(40, 40, 40);
 constexpr COLORREF kEdgeColor = RGB(45, 45, 45);
 constexpr UINT kCopyGlobalData = 0x0049;
@@ -87,63 +84,9 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
   FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-bool SlotHasDocument(int pane) { return GetDocumentSlot(pane).document != nullptr; }
-
 std::wstring SlotFileName(const wchar_t* path) { return GetFileNamePart(path); }
 
-LRESULT CALLBACK ZoomSliderSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR, DWORD_PTR frame) {
-  switch (message) {
-    case WM_LBUTTONUP:
-    case WM_SETFOCUS:
-      SetFocus(reinterpret_cast<HWND>(frame));
-      break;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-      return 0;
-  }
-  return DefSubclassProc(window, message, wParam, lParam);
-}
-
-// The slider's scroll messages go to its parent, the status bar; they are
-// passed on to the frame. The third status-bar field is the update notice.
-LRESULT CALLBACK StatusBarSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR, DWORD_PTR frame) {
-  switch (message) {
-    case WM_HSCROLL:
-      return SendMessageW(reinterpret_cast<HWND>(frame), message, wParam, lParam);
-    case WM_SETCURSOR:
-      if (OnStatusBarSetCursor(window)) return TRUE;
-      break;
-    case WM_LBUTTONUP:
-      OnStatusBarClick(window, reinterpret_cast<HWND>(frame),
-                       POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-      break;
-  }
-  return DefSubclassProc(window, message, wParam, lParam);
-}
-
-void CreateStatusBar(HWND frame, HINSTANCE instance) {
-  g_app.statusBar = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
-                                    WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CCS_BOTTOM, 0, 0, 0,
-                                    0, frame, nullptr, instance, nullptr);
-  if (!g_app.statusBar) return;
-  SetWindowSubclass(g_app.statusBar, StatusBarSubclassProc, 1, reinterpret_cast<DWORD_PTR>(frame));
-  g_app.zoomSlider =
-      CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | TBS_NOTICKS, 0, 0, 150, 20,
-                      g_app.statusBar, reinterpret_cast<HMENU>(IDC_ZOOM_SLIDER), instance, nullptr);
-  if (!g_app.zoomSlider) return;
-  SendMessageW(g_app.zoomSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, ZoomSliderMaxPosition()));
-  SendMessageW(g_app.zoomSlider, TBM_SETPAGESIZE, 0, 10);
-  EnableWindow(g_app.zoomSlider, FALSE);
-  SetWindowSubclass(g_app.zoomSlider, ZoomSliderSubclassProc, 1,
-                    reinterpret_cast<DWORD_PTR>(frame));
-  UpdateStatusBarVersion();
-}
-
 void FrameUpdateWindowTitle();
-void FrameUpdateStatusBar();
 void FrameRepaint(bool erase);
 void FrameRelayout();
 void FrameViewModeChanged();
@@ -225,22 +168,6 @@ LRESULT OnCreate(HWND frame) {
   return 0;
 }
 
-void OnSize(HWND frame, int width, int height) {
-  if (g_app.statusBar) SendMessageW(g_app.statusBar, WM_SIZE, 0, 0);
-  int statusHeight = GetStatusBarHeight();
-  int top = g_app.findBarVisible ? kFindBarHeight : 0;
-  if (g_app.findBarVisible && g_app.findBar)
-    MoveWindow(g_app.findBar, 0, 0, width, kFindBarHeight, TRUE);
-  LayoutLeftPanels();
-  if (g_app.stampPanelVisible && g_app.stampPanel && g_app.viewMode == ViewSinglePage)
-    MoveWindow(g_app.stampPanel, width - g_app.stampPanelWidth, top, g_app.stampPanelWidth,
-               height - top - statusHeight, TRUE);
-  if (frame == g_app.mainWindow)
-    g_app.paneAreaSize = SIZE{width, std::max(0, height - statusHeight)};
-  UpdateStatusBar();
-  if (frame == g_app.mainWindow && (g_app.panes[0].pdfPage || g_app.panes[1].pdfPage)) RefitPanes();
-}
-
 void OnClose(HWND frame) {
   // No edit is dropped without a question: binder members with shelved
   // changes are offered in the save list, other modified documents asked
@@ -259,8 +186,6 @@ void OnClose(HWND frame) {
   }
   DestroyWindow(frame);
 }
-
-void DropQueuedWork();
 
 void OnDestroy() {
   SetModalLoopEndedWindow(nullptr);
@@ -293,104 +218,6 @@ void OnDestroy() {
   g_app.binderTree = nullptr;
   g_app.binderHeader = nullptr;
   PostQuitMessage(0);
-}
-
-// Work that arrived while a modal loop ran, in arrival order: hand-offs
-// (path set) and the messages that would start an operation. It runs after
-// the outermost loop has ended.
-struct QueuedWork {
-  std::wstring path;  // a hand-off's path; empty for a message
-  UINT message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-};
-std::deque<QueuedWork> g_queuedWork;
-// Anything beyond this is dropped: a flood of hand-offs or commands cannot
-// grow the queue without end.
-constexpr size_t kMaxQueuedWork = 64;
-bool g_runningQueuedWork = false;  // RunQueuedWork is handing an item on
-
-// A dropped file list is the frame's to free, run or not.
-void ReleaseQueuedDrop(const QueuedWork& work) {
-  if (work.path.empty() && work.message == WM_DROPFILES)
-    DragFinish(reinterpret_cast<HDROP>(work.wParam));
-}
-
-void QueueWork(HWND frame, QueuedWork work) {
-  if (g_queuedWork.size() >= kMaxQueuedWork) {
-    ReleaseQueuedDrop(work);
-    return;
-  }
-  g_queuedWork.push_back(std::move(work));
-  // Work queued behind earlier work while no loop runs keeps its turn; the
-  // end message runs the queue.
-  if (!ModalLoopRunning()) PostMessageW(frame, WM_APP_MODAL_LOOP_ENDED, 0, 0);
-}
-
-void DropQueuedWork() {
-  for (const QueuedWork& work : g_queuedWork) ReleaseQueuedDrop(work);
-  g_queuedWork.clear();
-}
-
-void OpenHandedOffPath(HWND frame, const std::wstring& path) {
-  if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
-  SetForegroundWindow(frame);
-  OpenDocumentInPane(path.c_str(), g_app.activePane, kRegisterOrdinary, true, nullptr);
-}
-
-LRESULT OnCopyData(HWND frame, HWND sender, const COPYDATASTRUCT* data) {
-  std::wstring path;
-  // Only our own instances hand over paths.
-  if (!DecodeHandOff(data, &path) || !IsWindowOfOwnExecutable(sender)) return TRUE;
-  // Opening now would replace the document under the operation that waits
-  // on the modal loop; the path waits for the outermost loop to end.
-  if (ModalLoopRunning() || !g_queuedWork.empty()) {
-    QueueWork(frame, QueuedWork{path});
-    return TRUE;
-  }
-  OpenHandedOffPath(frame, path);
-  return TRUE;
-}
-
-// Runs the queued work in order. Each item may run a modal loop of its own:
-// what arrives meanwhile joins the queue, and once a loop runs the rest
-// waits for its end message.
-void RunQueuedWork(HWND frame) {
-  if (g_runningQueuedWork) return;
-  g_runningQueuedWork = true;
-  while (!g_queuedWork.empty() && !ModalLoopRunning()) {
-    const QueuedWork work = std::move(g_queuedWork.front());
-    g_queuedWork.pop_front();
-    if (!work.path.empty())
-      OpenHandedOffPath(frame, work.path);
-    else
-      SendMessageW(frame, work.message, work.wParam, work.lParam);
-  }
-  g_runningQueuedWork = false;
-}
-
-// While a modal loop of ours runs, or work queued during one still waits, a
-// message that would start work is queued; while a loop runs, input sent
-// from elsewhere is dropped as the loop drops posted input. True when the
-// message was taken care of so. The queue is the frame's own, not the
-// thread's: a message box or dialog dispatches what is posted meanwhile.
-bool DeferWhileModal(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
-  const bool running = ModalLoopRunning();
-  if (!running && (g_queuedWork.empty() || g_runningQueuedWork)) return false;
-  switch (message) {
-    case WM_COMMAND:
-    case WM_CLOSE:
-    case WM_DROPFILES:
-      QueueWork(frame, QueuedWork{std::wstring(), message, wParam, lParam});
-      return true;
-  }
-  if (!running) return false;
-  if (message == WM_KEYDOWN) {
-    if (wParam == VK_ESCAPE) CancelModalLoops();
-    return true;
-  }
-  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_HSCROLL;
 }
 
 // The note tooltip follows the pointer, except while the frame holds the
@@ -471,13 +298,6 @@ const wchar_t* FrameBaseTitle() {
   return g_readOnlyViewer ? L"Brimvale - Viewer (Read-Only)" : kProductTitle;
 }
 
-int GetStatusBarHeight() {
-  if (!g_app.statusBar) return 0;
-  RECT r;
-  GetWindowRect(g_app.statusBar, &r);
-  return r.bottom - r.top;
-}
-
 namespace {
 
 void FrameRepaint(bool erase) {
@@ -500,117 +320,7 @@ void FrameViewModeChanged() {
 
 }  // namespace
 
-bool GetLeftPanelSplitterRange(int* top, int* bottom) {
-  if (!g_app.mainWindow || !g_app.bookmarksVisible || !g_app.bindersPanelVisible) return false;
-  RECT client;
-  GetClientRect(g_app.mainWindow, &client);
-  int columnTop = g_app.findBarVisible ? kFindBarHeight : 0;
-  int b = client.bottom - GetStatusBarHeight();
-  int s = static_cast<int>(static_cast<float>(b - columnTop) * g_app.leftPanelSplit + 0.5f);
-  int splitterTop = columnTop + s - 1;
-  if (splitterTop < columnTop + kMinPanelPart) splitterTop = columnTop + kMinPanelPart;
-  int lowerTop = splitterTop + kSplitterBand;
-  if (lowerTop > b - kMinPanelPart) lowerTop = b - kMinPanelPart;
-  // A column too short for both minimums still gives neither part a
-  // negative height.
-  if (lowerTop < columnTop + kSplitterBand) lowerTop = columnTop + kSplitterBand;
-  if (lowerTop > b) lowerTop = b;
-  if (top) *top = lowerTop - kSplitterBand;
-  if (bottom) *bottom = lowerTop;
-  return true;
-}
-
-void LayoutLeftPanels() {
-  if (!g_app.mainWindow || !AnyLeftPanelShown()) return;
-  RECT client;
-  GetClientRect(g_app.mainWindow, &client);
-  int top = g_app.findBarVisible ? kFindBarHeight : 0;
-  int bottom = client.bottom - GetStatusBarHeight();
-  int width = g_app.leftPanelWidth;
-  auto place = [&](HWND header, HWND tree, int partTop, int partBottom) {
-    int p = partBottom - partTop;
-    if (p < 0) p = 0;
-    int headerHeight = p >= kMinHeaderPart ? kPanelHeaderHeight : 0;
-    if (header) MoveWindow(header, 0, partTop, width, headerHeight, TRUE);
-    if (tree) MoveWindow(tree, 0, partTop + headerHeight, width, p - headerHeight, TRUE);
-  };
-  int upperBottom, lowerTop;
-  if (GetLeftPanelSplitterRange(&upperBottom, &lowerTop)) {
-    place(g_app.bookmarksHeader, g_app.bookmarksTree, top, upperBottom);
-    place(g_app.binderHeader, g_app.binderTree, lowerTop, bottom);
-  } else if (g_app.bookmarksVisible) {
-    place(g_app.bookmarksHeader, g_app.bookmarksTree, top, bottom);
-  } else {
-    place(g_app.binderHeader, g_app.binderTree, top, bottom);
-  }
-}
-
 namespace {
-
-// Sets a part's text only when it differs from what the part shows: each
-// set repaints the bar.
-static void SetStatusText(int part, const wchar_t* text) {
-  wchar_t shown[128] = {};
-  const LRESULT length = SendMessageW(g_app.statusBar, SB_GETTEXTLENGTHW, part, 0);
-  if (LOWORD(length) < 128) {
-    SendMessageW(g_app.statusBar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(shown));
-    if (wcscmp(shown, text) == 0) return;
-  }
-  SendMessageW(g_app.statusBar, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(text));
-}
-
-void FrameUpdateStatusBar() {
-  if (!g_app.statusBar) return;
-  RECT client;
-  GetClientRect(g_app.statusBar, &client);
-  int w = client.right;
-  // Laying the parts out and moving the slider each repaint the bar: only
-  // when its size changed (a zoom step comes here each time).
-  static HWND laidOutBar = nullptr;
-  static SIZE laidOutSize = {-1, -1};
-  const bool sized =
-      laidOutBar != g_app.statusBar || laidOutSize.cx != w || laidOutSize.cy != client.bottom;
-  laidOutBar = g_app.statusBar;
-  laidOutSize = {w, client.bottom};
-  if (sized) {
-    int parts[4] = {88, 238, w - 220 > 318 ? w - 220 : 318, -1};
-    SendMessageW(g_app.statusBar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
-  }
-  UpdateStatusBarVersion();
-  const PaneState& active = g_app.panes[g_app.activePane];
-  wchar_t text[96];
-  swprintf(text, 96, L"  Zoom: %d%%", static_cast<int>(active.zoom * 100.0f + 0.5f));
-  SetStatusText(0, text);
-  SetStatusText(1, L"");
-  if (g_app.zoomSlider) {
-    if (sized) MoveWindow(g_app.zoomSlider, 90, 2, 146, GetStatusBarHeight() - 4, TRUE);
-    bool enabled = active.pdfPage != nullptr;
-    EnableWindow(g_app.zoomSlider, enabled);
-    if (enabled) {
-      SendMessageW(g_app.zoomSlider, TBM_SETPOS, TRUE, SliderPositionForZoom(active.zoom));
-    }
-  }
-  text[0] = L'\0';
-  if (SlotHasDocument(g_app.activePane)) {
-    const PaneState& p0 = g_app.panes[0];
-    const PaneState& p1 = g_app.panes[1];
-    switch (g_app.viewMode) {
-      case ViewSinglePage:
-        swprintf(text, 96, L"\t\tPage %d of %d  ", p0.currentPage + 1, g_app.pageCount);
-        break;
-      case ViewBook:
-      case ViewIndependentPages:
-        swprintf(text, 96, L"\t\tL:%d  R:%d  of %d  ", p0.currentPage + 1, p1.currentPage + 1,
-                 g_app.pageCount);
-        break;
-      case ViewTwoDocuments:
-        swprintf(text, 96, L"\t\tL:%d/%d  R:%d/%d  ", p0.currentPage + 1, p0.pageCount,
-                 p1.currentPage + 1, p1.pageCount);
-        break;
-    }
-  }
-  SetStatusText(2, text);
-}
 
 void FrameUpdateWindowTitle() {
   if (!g_app.mainWindow) return;
@@ -728,7 +438,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       OnDestroy();
       return 0;
     case WM_SIZE:
-      OnSize(window, LOWORD(lParam), HIWORD(lParam));
+      LayoutMainFrame(window, LOWORD(lParam), HIWORD(lParam));
       return 0;
     case WM_PAINT:
       PaintMainFrame(window);

@@ -1,11 +1,12 @@
-// The frame window: its procedure, layout, status bar, title, panels and
-// active pane. It installs the refresh entry points of common/frame_refresh.h
-// when it is created and removes them when it is destroyed.
+// The frame window: its procedure, title, panels and active pane; its
+// layout and status bar are app/frame_layout.h's, included here. It installs the refresh entry
+// points of common/frame_refresh.h when it is created and removes them when it is destroyed.
 #ifndef BRIMVALE_APP_MAIN_FRAME_H_
 #define BRIMVALE_APP_MAIN_FRAME_H_
 
 #include <windows.h>
 
+#include "app/frame_layout.h"
 #include "update/update_check.h"
 
 constexpr UINT WM_APP_PRINT_DONE = WM_APP + 2;
@@ -19,9 +20,6 @@ extern const wchar_t kViewerFrameClass[];  // "BrimvaleViewerWnd"
 const wchar_t* FrameBaseTitle();
 LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PaintMainFrame(HWND frame);
-void LayoutLeftPanels();
-bool GetLeftPanelSplitterRange(int* top, int* bottom);
-int GetStatusBarHeight();
 void SetActivePane(int pane);
 void ToggleBookmarksPanel();
 void ToggleBindersPanel();

@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "annotations/stamp_library.h"
@@ -233,17 +230,6 @@ bool WriteBlackGreyPng(const std::wstring& path, uint32_t width, uint32_t height
   PutChunk(png, "IDAT", ZeroZlib(static_cast<uint64_t>(height) * (width + 1)));
   PutChunk(png, "IEND", std::string());
   return WriteBytes(path, png);
-}
-
-bool WriteBytes(const std::wstring& path, const std::string& bytes) {
-  std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
-std::string ReadBytes(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool FileExists(const std::wstring& path) {

@@ -14,6 +14,7 @@
 
 #include "settings/settings_fixture.h"
 #include "support/engine_env.h"
+#include "support/file_bytes.h"
 
 namespace stamp_test {
 
@@ -50,8 +51,8 @@ bool WritePngHeaderOnly(const std::wstring& path, uint32_t width, uint32_t heigh
 // fixed-Huffman deflate stream of long repeats: a few bytes per 258 pixels,
 // so a huge image is a small file that decodes at full cost.
 bool WriteBlackGreyPng(const std::wstring& path, uint32_t width, uint32_t height);
-bool WriteBytes(const std::wstring& path, const std::string& bytes);
-std::string ReadBytes(const std::wstring& path);
+using brimvale_test::ReadBytes;
+using brimvale_test::WriteBytes;
 bool FileExists(const std::wstring& path);
 
 // Pixel (x, y) of the image file at path as 0xAARRGGBB; 0 when it does not

@@ -4,34 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "annotations/text_input_dialog.h"
 #include "app/general_window_util.h"
+#include "support/modal_steps.h"
 #include "support/test_window.h"
 
 namespace {
 
-// Work to do from inside a modal loop: the test posts kRunStep to the
-// driver window before the loop starts, and the loop dispatches it. Each
-// step runs after what the one before it posted.
-constexpr UINT kRunStep = WM_APP + 77;
-std::deque<std::function<void()>> g_steps;
-
-LRESULT CALLBACK DriverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kRunStep) {
-    if (g_steps.empty()) return 0;
-    const std::function<void()> step = g_steps.front();
-    g_steps.pop_front();
-    step();
-    if (!g_steps.empty()) PostMessageW(window, kRunStep, 0, 0);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
+// Work to do from inside the dialog's loop (support/modal_steps.h).
+using brimvale_test::g_steps;
+using brimvale_test::kRunStep;
 
 std::wstring EditText() {
   wchar_t buffer[256] = {};
@@ -49,7 +35,8 @@ class TextInputDialogTest : public ::testing::Test {
   void SetUp() override {
     owner_ =
         brimvale_test::MakeTestPopup(L"BrimvaleTestOwner", DefWindowProcW, 800, 600, WS_VISIBLE);
-    driver_ = brimvale_test::MakeTestPopup(L"BrimvaleTestDriver", DriverProc, 10, 10);
+    driver_ =
+        brimvale_test::MakeTestPopup(L"BrimvaleTestDriver", brimvale_test::StepDriverProc, 10, 10);
     ASSERT_NE(owner_, nullptr);
     ASSERT_NE(driver_, nullptr);
   }

@@ -7,7 +7,6 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,29 +14,16 @@
 #include "app/exit_save_window.h"
 #include "app/general_window_util.h"
 #include "common/modal_loop.h"
+#include "support/modal_steps.h"
 #include "support/ui_recorder.h"
 
 namespace {
 
 using namespace general_window_test;
 
-// Work to do from inside the list's loop: the test posts kRunStep to the
-// driver window before the loop starts, and the loop dispatches it. Each
-// step runs after what the one before it posted.
-constexpr UINT kRunStep = WM_APP + 77;
-std::deque<std::function<void()>> g_steps;
-
-LRESULT CALLBACK DriverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kRunStep) {
-    if (g_steps.empty()) return 0;
-    const std::function<void()> step = g_steps.front();
-    g_steps.pop_front();
-    step();
-    if (!g_steps.empty()) PostMessageW(window, kRunStep, 0, 0);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
+// Work to do from inside the list's loop (support/modal_steps.h).
+using brimvale_test::g_steps;
+using brimvale_test::kRunStep;
 
 std::vector<UnsavedFileRow> Rows(std::initializer_list<bool> ticks) {
   std::vector<UnsavedFileRow> rows;
@@ -68,7 +54,8 @@ class ExitSaveListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     owner_ = MakeOwner();
-    driver_ = brimvale_test::MakeTestPopup(L"BrimvaleTestDriver", DriverProc, 10, 10);
+    driver_ =
+        brimvale_test::MakeTestPopup(L"BrimvaleTestDriver", brimvale_test::StepDriverProc, 10, 10);
     ASSERT_NE(owner_, nullptr);
     ASSERT_NE(driver_, nullptr);
   }

@@ -3,8 +3,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "annotations/placed_item_setup.h"
 #include "app/main_frame.h"
@@ -13,6 +11,7 @@
 #include "document/open_document.h"
 #include "fpdfview.h"
 #include "settings/settings.h"
+#include "support/file_bytes.h"
 #include "support/pdf_fixtures.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
@@ -121,31 +120,6 @@ class FrameEnvironment : public ::testing::Environment {
 ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new FrameEnvironment);
 
-std::wstring MakeTestFolder() {
-  wchar_t temp[MAX_PATH];
-  const DWORD length = GetTempPathW(MAX_PATH, temp);
-  if (length == 0 || length >= MAX_PATH) return L"";
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring candidate = std::wstring(temp) + L"brimvale-input-" +
-                                   std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                   std::to_wstring(++counter);
-    if (CreateDirectoryW(candidate.c_str(), nullptr)) return candidate;
-  }
-  return L"";
-}
-
-bool WriteBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok =
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-      written == bytes.size();
-  return CloseHandle(file) && ok;
-}
-
 }  // namespace
 
 HWND Frame() { return g_frame; }
@@ -175,18 +149,15 @@ void FrameTest::SetUp() {
   ResizeClient(1000, 640);
   SetFocus(frame());
   Pump();
-  folder_ = MakeTestFolder();
-  ASSERT_FALSE(folder_.empty());
+  temp_ = std::make_unique<brimvale_test::TempFolder>();
+  ASSERT_FALSE(temp_->path().empty());
 }
 
 void FrameTest::TearDown() {
   ResetApplicationState();
   Pump();
   SetUiSeamHandler(previousSeam_);
-  if (!folder_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(folder_), ignored);
-  }
+  temp_.reset();
 }
 
 RECT FrameTest::Client() const {
@@ -212,14 +183,14 @@ void FrameTest::ResizeClient(int width, int height) {
 void FrameTest::Pump() { PumpMessages(); }
 
 std::wstring FrameTest::WritePdf(const std::wstring& name, int pageCount) {
-  const std::wstring path = folder_ + L"\\" + name;
-  EXPECT_TRUE(WriteBytes(path, fixtures::NumberedPagesPdf(pageCount)));
+  const std::wstring path = temp_->File(name);
+  EXPECT_TRUE(brimvale_test::WriteBytes(path, fixtures::NumberedPagesPdf(pageCount)));
   return path;
 }
 
 std::wstring FrameTest::WriteTextFile(const std::wstring& name, const std::string& content) {
-  const std::wstring path = folder_ + L"\\" + name;
-  EXPECT_TRUE(WriteBytes(path, content));
+  const std::wstring path = temp_->File(name);
+  EXPECT_TRUE(brimvale_test::WriteBytes(path, content));
   return path;
 }
 

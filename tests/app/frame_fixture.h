@@ -8,10 +8,12 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/ui_seam.h"
+#include "support/engine_env.h"
 
 namespace app_input_test {
 
@@ -51,7 +53,7 @@ class FrameTest : public ::testing::Test {
   // Writes a PDF of pageCount numbered Letter pages into the test folder.
   std::wstring WritePdf(const std::wstring& name, int pageCount);
   std::wstring WriteTextFile(const std::wstring& name, const std::string& content);
-  const std::wstring& folder() const { return folder_; }
+  const std::wstring& folder() const { return temp_->path(); }
   // Opens path in pane through the program's open, without save prompts.
   bool Open(const std::wstring& path, int pane = 0);
 
@@ -71,7 +73,7 @@ class FrameTest : public ::testing::Test {
  private:
   UiSeamHandler seam_;
   UiSeamHandler* previousSeam_ = nullptr;
-  std::wstring folder_;
+  std::unique_ptr<brimvale_test::TempFolder> temp_;
 };
 
 }  // namespace app_input_test

@@ -14,6 +14,7 @@
 #include "app/app_process.h"
 #include "print/print_log.h"
 #include "support/engine_env.h"
+#include "support/file_bytes.h"
 
 namespace brimvale_test {
 namespace {
@@ -144,13 +145,8 @@ TEST_F(MainWindowTest, SecondLaunchHandsItsRelativePathToTheFirstInstance) {
 // hand-off to be taken.
 TEST_F(MainWindowTest, AHandedOverFileFromTheInternetOpensOnlyAfterYes) {
   const std::wstring stream = path_ + L":Zone.Identifier";
-  HANDLE mark = CreateFileW(stream.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(mark, INVALID_HANDLE_VALUE);
-  const char text[] = "[ZoneTransfer]\r\nZoneId=3\r\nHostUrl=https://example.test/\r\n";
-  DWORD wrote = 0;
-  WriteFile(mark, text, sizeof(text) - 1, &wrote, nullptr);
-  CloseHandle(mark);
+  ASSERT_TRUE(brimvale_test::WriteBytes(
+      stream, "[ZoneTransfer]\r\nZoneId=3\r\nHostUrl=https://example.test/\r\n"));
 
   AppProcess first;
   ASSERT_TRUE(first.Start(L""));
@@ -238,18 +234,8 @@ TEST_F(MainWindowTest, PrintWithoutPrinterEndsWithAClearMessage) {
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
   EXPECT_TRUE(IsWindowEnabled(frame));
 
-  std::string log;
-  {
-    HANDLE file =
-        CreateFileW(GetPrintLogPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    char buffer[8192];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
-      log.append(buffer, read);
-    CloseHandle(file);
-  }
+  const std::string log = brimvale_test::ReadBytes(GetPrintLogPath());
+  ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.compare(0, 3, "\xEF\xBB\xBF"), 0);
   for (const char* line :
        {"] PRINT parent: spawned child pid=", "] PRINT child: file=\"",

@@ -24,6 +24,7 @@
 #include "print/print_job.h"
 #include "print/print_log.h"
 #include "settings/settings.h"
+#include "support/file_bytes.h"
 #include "support/pdf_fixtures.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
@@ -573,14 +574,8 @@ class EditTextFromPageMenu : public PageContextMenu {
   // The text of the saved file's page, read through the engine, and the
   // origin of its first character.
   std::wstring SavedText(double* x = nullptr, double* y = nullptr) const {
-    HANDLE file = CreateFileW(path_.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return L"<no file>";
-    std::string bytes(static_cast<size_t>(GetFileSize(file, nullptr)), '\0');
-    DWORD read = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
+    const std::string bytes = brimvale_test::ReadBytes(path_);
+    if (bytes.empty()) return L"<no file>";
     FPDF_DOCUMENT document =
         FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr);
     FPDF_PAGE page = document ? FPDF_LoadPage(document, 0) : nullptr;

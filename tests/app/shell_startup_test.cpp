@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/app_process.h"
 #include "shell/default_viewer.h"
 #include "shell/desktop_shortcut.h"
 #include "support/engine_env.h"
+#include "support/file_bytes.h"
 
 namespace brimvale_test {
 namespace {
@@ -65,11 +67,8 @@ TEST(ShellStartup, FirstStartAsksForTheDesktopShortcutOnce) {
 TEST(ShellStartup, TheMarkerComingBackEndsTheStart) {
   ScopedFreshDataFolder data;
   const std::wstring marker = GetDefaultViewerMarkerPath();
-  HANDLE file = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(file, kDefaultViewerMarkerPdf, kDefaultViewerMarkerSize, &written, nullptr);
-  CloseHandle(file);
+  ASSERT_TRUE(brimvale_test::WriteBytes(
+      marker, std::string_view(kDefaultViewerMarkerPdf, kDefaultViewerMarkerSize)));
   AppProcess app;
   ASSERT_TRUE(app.Start(L"\"" + marker + L"\""));
   HWND box = WaitForBox(app, L"Set as Default PDF Viewer");

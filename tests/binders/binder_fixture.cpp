@@ -1,14 +1,14 @@
 #include "binders/binder_fixture.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "binders/binder_list.h"
 #include "binders/binder_setup.h"
 #include "document/binder_links.h"
 #include "document/internet_zone.h"
 #include "document/shelf.h"
+#include "support/file_bytes.h"
 #include "support/open_view_fixture.h"
 #include "binders/binder_records.h"
 #include "document/app_state.h"
@@ -74,10 +74,8 @@ void BinderTest::TearDown() {
 }
 
 void BinderTest::WriteBytes(const std::wstring& path, const std::vector<unsigned char>& bytes) {
-  std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-  ASSERT_TRUE(out.good());
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(brimvale_test::WriteBytes(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 void BinderTest::WriteText(const std::wstring& path, const std::string& utf8) {
@@ -85,9 +83,8 @@ void BinderTest::WriteText(const std::wstring& path, const std::string& utf8) {
 }
 
 std::vector<unsigned char> BinderTest::ReadBytes(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>());
+  const std::string bytes = brimvale_test::ReadBytes(path);
+  return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 std::string BinderTest::ReadText(const std::wstring& path) {

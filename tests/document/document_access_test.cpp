@@ -14,6 +14,7 @@
 #include "fpdf_edit.h"
 #include "fpdf_text.h"
 #include "support/engine_env.h"
+#include "support/file_bytes.h"
 #include "support/pdf_fixtures.h"
 
 namespace {
@@ -198,14 +199,7 @@ class LoadPdfDocumentTest : public DocumentAccessTest {
   }
 
   static void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    if (!bytes.empty())
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, bytes.size());
+    ASSERT_TRUE(brimvale_test::WriteBytes(path, bytes));
   }
 
   TempFolder temp_;

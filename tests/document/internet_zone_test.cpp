@@ -11,6 +11,7 @@
 #include "document/motw_gate.h"
 #include "settings/settings.h"
 #include "support/engine_env.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -100,12 +101,7 @@ class InternetGateTest : public ::testing::Test {
     DeleteFileW(GetZoneStreamPath(pdf.c_str()).c_str());
   }
   void Mark(const std::string& text, const std::wstring& path) {
-    HANDLE file = CreateFileW(GetZoneStreamPath(path.c_str()).c_str(), GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD wrote = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr);
-    CloseHandle(file);
+    ASSERT_TRUE(brimvale_test::WriteBytes(GetZoneStreamPath(path.c_str()), text));
   }
   InternetGateStep Decide(const std::wstring& path) {
     ZoneMark mark;

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "fpdf_edit.h"
 #include "support/open_view_fixture.h"
 #include "support/engine_env.h"
+#include "support/file_bytes.h"
 #include "support/pdf_fixtures.h"
 #include "view/links_history.h"
 
@@ -367,10 +366,7 @@ TEST_F(OpenDocumentTest, ARotationCountsAsAChangeOnlyWhenItIsNotAWholeTurn) {
 
 TEST_F(OpenDocumentTest, OpeningTheOtherPanesFileForgetsTheViewsOfTheClosedDocument) {
   const std::wstring links = folder_.File(L"links.pdf");
-  {
-    std::ofstream out(std::filesystem::path(links), std::ios::binary);
-    out << fixtures::LinksPdf();
-  }
+  ASSERT_TRUE(brimvale_test::WriteBytes(links, fixtures::LinksPdf()));
   const std::wstring other = WritePdf(L"other.pdf", 3, 50);
   g_app.viewMode = ViewTwoDocuments;
   ASSERT_TRUE(Open(links, 0));

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <string>
@@ -20,6 +18,7 @@
 #include "fpdf_text.h"
 #include "support/open_view_fixture.h"
 #include "support/engine_env.h"
+#include "support/file_bytes.h"
 #include "support/pdf_fixtures.h"
 #include "view/links_history.h"
 #include "view/search.h"
@@ -75,8 +74,7 @@ class PageOperationsTest : public AppStateTest {
 
   std::wstring WriteBytes(const std::wstring& name, const std::string& bytes) {
     const std::wstring path = folder_.File(name);
-    std::ofstream out(std::filesystem::path(path), std::ios::binary);
-    out << bytes;
+    EXPECT_TRUE(brimvale_test::WriteBytes(path, bytes)) << "cannot write the file";
     return path;
   }
 

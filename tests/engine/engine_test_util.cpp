@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "support/file_bytes.h"
+
 namespace enginetest {
 namespace {
 
@@ -72,14 +74,7 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
-                                             &written, nullptr);
-  CloseHandle(file);
-  return ok && written == bytes.size();
+  return brimvale_test::WriteBytes(path, bytes);
 }
 
 bool ReadFileBytes(const std::wstring& path, std::string* bytes) {

@@ -3,36 +3,15 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "document/app_state.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "support/file_bytes.h"
 
 namespace settings_test {
-
-namespace {
-
-void DeleteFolderTree(const std::wstring& folder) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring child = folder + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        DeleteFolderTree(child);
-      else
-        DeleteFileW(child.c_str());
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryW(folder.c_str());
-}
-
-}  // namespace
 
 void ResetSettingsState() {
   g_settings = Settings{};
@@ -45,23 +24,15 @@ void ResetSettingsState() {
 
 void SettingsFileTest::SetUp() {
   ResetSettingsState();
-  wchar_t temp[MAX_PATH];
-  ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
-  static unsigned counter = 0;
-  for (;;) {
-    wchar_t name[64];
-    std::swprintf(name, 64, L"brimvale-settings-%lu-%u", GetCurrentProcessId(), ++counter);
-    folder_ = std::wstring(temp) + name;
-    if (CreateDirectoryW(folder_.c_str(), nullptr)) break;
-    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-  }
-  iniPath_ = folder_ + L"\\brimvale.ini";
+  temp_ = std::make_unique<brimvale_test::TempFolder>();
+  ASSERT_FALSE(temp_->path().empty());
+  iniPath_ = temp_->File(L"brimvale.ini");
   SetSettingsFilePathForTesting(iniPath_.c_str());
 }
 
 void SettingsFileTest::TearDown() {
   ResetSettingsState();
-  if (!folder_.empty()) DeleteFolderTree(folder_);
+  temp_.reset();
 }
 
 void SettingsFileTest::WriteIni(const std::wstring& text) const {
@@ -74,19 +45,13 @@ void SettingsFileTest::WriteIni(const std::wstring& text) const {
 }
 
 void SettingsFileTest::WriteIniBytes(const std::vector<unsigned char>& bytes) const {
-  HANDLE file = CreateFileW(iniPath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  ASSERT_EQ(written, bytes.size());
+  ASSERT_TRUE(brimvale_test::WriteBytes(
+      iniPath_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 std::vector<unsigned char> SettingsFileTest::ReadIniBytes() const {
-  std::ifstream in(iniPath_.c_str(), std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>());
+  const std::string bytes = brimvale_test::ReadBytes(iniPath_);
+  return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 bool SettingsFileTest::IniExists() const {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/engine_env.h"
 
 namespace settings_test {
 
@@ -21,7 +24,7 @@ class SettingsFileTest : public ::testing::Test {
 
   // The test's settings file (not created yet); GetSettingsFilePath returns it.
   const std::wstring& IniPath() const { return iniPath_; }
-  const std::wstring& Folder() const { return folder_; }
+  const std::wstring& Folder() const { return temp_->path(); }
 
   // Writes the settings file as UTF-16LE with its byte-order mark.
   void WriteIni(const std::wstring& text) const;
@@ -37,7 +40,7 @@ class SettingsFileTest : public ::testing::Test {
   std::vector<std::wstring> SectionKeys(const wchar_t* section) const;
 
  private:
-  std::wstring folder_;
+  std::unique_ptr<brimvale_test::TempFolder> temp_;
   std::wstring iniPath_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "support/engine_env.h"
 #include "support/ui_recorder.h"
 #include "update/secure_http.h"
 #include "update/tls_server.h"
@@ -30,10 +31,8 @@ class UpdateCheck : public ServerTest {
     ServerTest::SetUp();
     g_availableUpdate = {};
     g_settings = Settings();
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    ini_ = std::wstring(temp) + L"update-check-test-" + std::to_wstring(GetCurrentProcessId()) +
-           L".ini";
+    ASSERT_FALSE(temp_.path().empty());
+    ini_ = temp_.File(L"update-check-test.ini");
     DeleteFileW(ini_.c_str());
     SetSettingsFilePathForTesting(ini_.c_str());
   }
@@ -63,6 +62,7 @@ class UpdateCheck : public ServerTest {
     wcscpy(result->installerUrl, L"https://localhost/manifest?v=x");
     return result;
   }
+  brimvale_test::TempFolder temp_;
   std::wstring ini_;
 };
 

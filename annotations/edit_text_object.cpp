@@ -9,6 +9,7 @@
 #include "document/app_state.h"
 #include "document/content_change.h"
 #include "document/document_access.h"
+#include "document/page_text.h"
 #include "common/modal_loop.h"
 #include "fpdf_text_positions.h"
 #include "view/pane_view.h"
@@ -445,8 +446,9 @@ void EditTextObject(const EditTextPrompt& prompt) {
   float charSpacing = 0;
   const bool rebuilt = RebuildTextWithSpaces(subject.textPage, object, font, size, rebuiltText,
                                              spaceWidth, &charSpacing);
-  const std::wstring initial =
-      rebuilt ? rebuiltText : RestoreSpaceRuns(subject.textPage, object, font, size, stored);
+  // A line-end hyphen is offered as the hyphen the object draws.
+  const std::wstring initial = ReadableEngineText(
+      rebuilt ? rebuiltText : RestoreSpaceRuns(subject.textPage, object, font, size, stored));
 
   std::wstring edited;
   bool accepted = false;

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "annotations/markups.h"
 #include "annotations/text_drop_fonts.h"
 #include "common/scoped_engine.h"
 #include "common/ui_seam.h"
@@ -33,26 +34,12 @@ namespace {
 
 constexpr int kSubtypeHighlight = 9;
 constexpr int kSubtypeStrikeOut = 12;
-// A note longer than this (in bytes of UTF-16) is left out.
-constexpr unsigned long kMaxNoteBytes = 16ul << 20;
 
 void ShowSummaryMessage(const wchar_t* text, UINT icon) {
   ShowMessageBox(g_app.mainWindow, text, kProductTitle, MB_OK | icon);
 }
 
 size_t LastSeparator(const std::wstring& path) { return path.find_last_of(L"\\/"); }
-
-// The annotation's string under key, empty when absent or unreasonably long.
-std::wstring AnnotationString(FPDF_ANNOTATION annot, const char* key) {
-  const unsigned long bytes = FPDFAnnot_GetStringValue(annot, key, nullptr, 0);
-  if (bytes <= 2 || bytes > kMaxNoteBytes) return {};
-  std::vector<FPDF_WCHAR> buffer(bytes / 2 + 1, 0);
-  const unsigned long got = FPDFAnnot_GetStringValue(annot, key, buffer.data(), bytes);
-  if (got == 0 || got > bytes) return {};
-  std::wstring text;
-  for (size_t i = 0; i < got / 2 && buffer[i]; ++i) text.push_back(static_cast<wchar_t>(buffer[i]));
-  return text;
-}
 
 // The characters of the text page inside the box, as a person reads them.
 std::wstring BoundedText(FPDF_TEXTPAGE textPage, double left, double top, double right,
@@ -334,7 +321,7 @@ std::vector<MarkupSummaryItem> CollectMarkupSummaryItems(FPDF_DOCUMENT document)
       MarkupSummaryItem item;
       item.page = pageIndex;
       item.isHighlight = subtype == kSubtypeHighlight ? 1 : 0;
-      item.note = AnnotationString(annot.get(), "Contents");
+      item.note = GetAnnotationString(annot.get(), "Contents");
       const size_t quads = FPDFAnnot_CountAttachmentPoints(annot.get());
       if (quads > 0 && !textPageTried) {
         textPage.reset(FPDFText_LoadPage(page.get()));

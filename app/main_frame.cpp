@@ -126,12 +126,6 @@ LRESULT OnCreate(HWND frame) {
   if (!g_readOnlyViewer) ReadShelfIndex();
   LoadSettings();
   LoadBinderListAtStartup();
-  // A Date stamp drawn on another day (or never) is drawn for today.
-  // A viewer process shows no stamp panel: it loads no library.
-  if (!g_readOnlyViewer) {
-    EnsureDateStampIsCurrent();
-    LoadStampLibrary();
-  }
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(frame, GWLP_HINSTANCE));
   g_app.stampPanel = CreateStampPanel(frame, instance, IDC_STAMP_PANEL);
   if (g_readOnlyViewer) g_app.stampPanelVisible = false;
@@ -153,7 +147,6 @@ LRESULT OnCreate(HWND frame) {
     ShowWindow(g_app.binderTree, SW_SHOW);
   }
   SetModalLoopEndedWindow(frame);
-  CreateFindBar(frame, instance);
   CreateStatusBar(frame, instance);
   // Dropped files may come from processes of lower integrity. The hand-off
   // message is not let through: only our own instances send it.
@@ -165,7 +158,24 @@ LRESULT OnCreate(HWND frame) {
   if (IsAutomaticUpdateCheckDue(g_settings.checkUpdatesAutomatically,
                                 g_settings.lastUpdateCheckDate, GetTodayYmd()))
     StartUpdateCheck(frame, false);
+  // Ahead of any input, after the first page is painted.
+  PostMessageW(frame, WM_APP_AFTER_FIRST_PAINT, 0, 0);
   return 0;
+}
+
+// What start-up leaves until the first page is on screen: the find bar
+// (hidden at start) and the stamp library.
+void OnAfterFirstPaint(HWND frame) {
+  RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(frame, GWLP_HINSTANCE));
+  if (!g_app.findBar) CreateFindBar(frame, instance);
+  // A Date stamp drawn on another day (or never) is drawn for today.
+  // A viewer process shows no stamp panel: it loads no library.
+  if (!g_readOnlyViewer) {
+    EnsureDateStampIsCurrent();
+    LoadStampLibrary();
+    if (g_app.stampPanel) InvalidateRect(g_app.stampPanel, nullptr, TRUE);
+  }
 }
 
 void OnClose(HWND frame) {
@@ -434,6 +444,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
   switch (message) {
     case WM_CREATE:
       return OnCreate(window);
+    case WM_APP_AFTER_FIRST_PAINT:
+      OnAfterFirstPaint(window);
+      return 0;
     case WM_DESTROY:
       OnDestroy();
       return 0;

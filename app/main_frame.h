@@ -10,6 +10,9 @@
 #include "update/update_check.h"
 
 constexpr UINT WM_APP_PRINT_DONE = WM_APP + 2;
+// Posted by the frame's creation: the start-up work left until the first
+// page is painted.
+constexpr UINT WM_APP_AFTER_FIRST_PAINT = WM_APP + 41;
 // WM_APP_UPDATE_RESULT (WM_APP + 100) comes from update/update_check.h.
 
 extern const wchar_t kMainFrameClass[];    // "BrimvaleWnd"

@@ -39,7 +39,10 @@
 # stamps of that size (beside loading the Date stamp alone), the resident
 # memory per stamp once every stamp was shown, and the bytes two placements
 # of that stamp add to a saved PDF; decodes the same JPEG with ImageMagick's
-# convert (mutool when convert is not ImageMagick) in the same run.
+# convert (mutool when convert is not ImageMagick) in the same run; then
+# start-up of the program on samples/sample.pdf to its page's white with the
+# Date stamp and 50 such stamps imported beside the Date stamp alone (on its
+# own Xvfb display when none is set).
 #
 # benchmark.sh --shelf [PAGES]
 #
@@ -186,7 +189,8 @@ JS
 # A 12-megapixel JPEG imported as a stamp and the panel painted with 51
 # stamps, beside decoding the same JPEG.
 stamp_figures() {
-  local file=$out/scan.jpg start tool
+  local file=$out/scan.jpg start tool startup=$build/bin/brimvale-startup-bench.exe
+  [[ -n ${DISPLAY:-} ]] || brimvale_start_xvfb || true
   run_bench "$(windows_path "$file")" --make-stamp-jpeg >/dev/null || return 1
   run_bench "$(windows_path "$file")" --stamps | grep -E '^stamp'
   if convert -version 2>/dev/null | grep -q ImageMagick; then
@@ -199,6 +203,10 @@ stamp_figures() {
     mutool draw -q -o "$out/scan.pnm" "$file" >/dev/null 2>&1
   fi
   echo "reference: $tool decoding that JPEG: $(($(now_ms) - start)) ms (whole process)"
+  if [[ -f $startup && -n ${DISPLAY:-} ]]; then
+    "$repo/tools/wine-run" "$startup" --stamps "$(windows_path "$file")" \
+      "$(windows_path "$repo/samples/sample.pdf")" 2>&1 | tr -d '\r'
+  fi
 }
 
 if [[ ${1:-} == --stamps ]]; then

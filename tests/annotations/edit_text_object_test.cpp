@@ -246,6 +246,25 @@ TEST_F(EditTextObjectTest, GapsThatAreNotSpacesAreOfferedAsStored) {
   EXPECT_FALSE(g_app.modified);
 }
 
+TEST_F(EditTextObjectTest, ALineEndHyphenIsOfferedAndWrittenAsAHyphen) {
+  const std::string lines =
+      "BT /F1 20 Tf 72 600 Td (informa-) Tj ET\n"
+      "BT /F1 20 Tf 72 570 Td (tion) Tj ET\n";
+  Open(PagePdf(lines));
+  Target(L"informa");
+  Edit(L"informa-");
+  EXPECT_EQ(Offered(), L"informa-");
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_FALSE(g_app.modified);
+
+  Edit(L"reforma-");
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(g_app.modified);
+  UniqueDocument reloaded = SavedAndReloaded(g_app.document);
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(ReadableEngineText(TextOfPage(reloaded.get())).substr(0, 8), L"reforma-");
+}
+
 TEST_F(EditTextObjectTest, TextWithRealSpacesKeepsItsSpacingAndIsOfferedAsStored) {
   // Each object on the baseline y = 600; "Hello World" edited to "Hello
   // Earth" and "A  B" to "A  C" keep the origin of every character up to the

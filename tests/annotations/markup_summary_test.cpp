@@ -264,6 +264,23 @@ TEST_F(MarkupSummaryTest, CollectsItemsInPageOrder) {
   EXPECT_EQ(items[2].top, -1e18);
 }
 
+TEST_F(MarkupSummaryTest, ANoteOverAMegabyteIsCollectedWhole) {
+  UniqueDocument document = brimvale_test::LoadPdf(fixtures::TextPagePdf());
+  ASSERT_TRUE(document);
+  std::wstring note;
+  for (int i = 0; note.size() < 600000; ++i)
+    note += L"line " + std::to_wstring(i) + L" of a long note\n";
+  {
+    UniquePage page(FPDF_LoadPage(document.get(), 0));
+    ASSERT_TRUE(page);
+    AddMarkup(page.get(), FPDF_ANNOT_HIGHLIGHT, {kLine1Box}, note);
+  }
+  const std::vector<MarkupSummaryItem> items = CollectMarkupSummaryItems(document.get());
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_EQ(items[0].note.size(), note.size());
+  EXPECT_TRUE(items[0].note == note);
+}
+
 TEST_F(MarkupSummaryTest, ASavedSummaryReadsBackThroughTheEngine) {
   UniqueDocument document = MarkedUpDocument();
   ASSERT_TRUE(document);

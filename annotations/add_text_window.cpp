@@ -61,23 +61,24 @@ void OnAddTextCommand(HWND window, WPARAM wParam, HWND control) {
     ReadTextDropText();
     changed = true;
   } else if (id == kAddTextSizeComboId && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)) {
-    g_settings.textSizePt =
-        std::clamp(SizeFromCombo(control, code == CBN_SELCHANGE), kMinTextSizePt, kMaxTextSizePt);
+    ChangeSetting(SettingId::TextDialogSizePt, SizeFromCombo(control, code == CBN_SELCHANGE));
     changed = true;
   } else if (id == kAddTextFontComboId && code == CBN_SELCHANGE) {
     const int index = SelectedIndex(control);
-    if (index >= 0) g_settings.textFontIndex = index > kTextDropFontCount - 1 ? 0 : index;
+    if (index >= 0)
+      ChangeSetting(SettingId::TextDialogFontIdx, index > kTextDropFontCount - 1 ? 0 : index);
     changed = true;
   } else if (id == kAddTextColorComboId && code == CBN_SELCHANGE) {
     const int index = SelectedIndex(control);
-    if (index >= 0) g_settings.textColorIndex = index > kTextColorCount - 1 ? 0 : index;
+    if (index >= 0)
+      ChangeSetting(SettingId::TextDialogColorIdx, index > kTextColorCount - 1 ? 0 : index);
     changed = true;
   }
   if (changed && g_textDropPreview.shown) RepaintFrame(false);
 }
 
 void OnAddTextDestroy(HWND window) {
-  SaveWindowCorner(window, &g_settings.textDialogX, &g_settings.textDialogY);
+  SaveWindowCorner(window, SettingId::TextDialogX, SettingId::TextDialogY);
   // Clearing the state deletes its font.
   AddTextDialogState& s = g_addTextDialog;
   const bool registered = s.classRegistered;
@@ -121,9 +122,9 @@ void ShowAddTextDialog() {
   }
   g_textDropPreview.extraQuarterTurns = 0;
   if (g_settings.textFontIndex < 0 || g_settings.textFontIndex >= kTextDropFontCount)
-    g_settings.textFontIndex = 0;
+    ChangeSetting(SettingId::TextDialogFontIdx, 0);
   if (g_settings.textColorIndex < 0 || g_settings.textColorIndex >= kTextColorCount)
-    g_settings.textColorIndex = 0;
+    ChangeSetting(SettingId::TextDialogColorIdx, 0);
   if (!RegisterToolClass(kAddTextDialogClass, AddTextDlgWndProc, s.classRegistered)) return;
   const SIZE size = OuterSize(480, 84);
   const RECT m = MainRect();

@@ -35,9 +35,9 @@ void OnPaletteCommand(HWND window, WPARAM wParam, HWND control) {
   if (index < 0) return;
   const int row = index > kMarkupColorCount - 1 ? 0 : index;
   if (LOWORD(wParam) == kHighlightColorComboId) {
-    g_settings.highlightColorIndex = row;
+    ChangeSetting(SettingId::MarkupHlColorIdx, row);
   } else if (LOWORD(wParam) == kStrikeColorComboId) {
-    g_settings.strikeColorIndex = row;
+    ChangeSetting(SettingId::MarkupStrikeColorIdx, row);
   } else {
     return;
   }
@@ -47,14 +47,14 @@ void OnPaletteCommand(HWND window, WPARAM wParam, HWND control) {
 void OnPaletteScroll(WPARAM wParam, HWND control) {
   if (!control || control != g_markupPalette.opacityTrackbar) return;
   const int position = static_cast<int>(SendMessageW(control, TBM_GETPOS, 0, 0));
-  g_settings.highlightOpacity = std::clamp(position, kMinHighlightOpacity, kMaxHighlightOpacity);
+  ChangeSetting(SettingId::MarkupHlOpacity, position);
   UpdateOpacityLabel();
   // A drag saves once, when it ends.
   if (LOWORD(wParam) == TB_ENDTRACK) SaveAllSettings();
 }
 
 void OnPaletteDestroy(HWND window) {
-  SaveWindowCorner(window, &g_settings.markupPaletteX, &g_settings.markupPaletteY);
+  SaveWindowCorner(window, SettingId::MarkupDlgX, SettingId::MarkupDlgY);
   // Clearing the state deletes its font.
   MarkupPaletteState& s = g_markupPalette;
   const bool registered = s.classRegistered;
@@ -80,11 +80,10 @@ void ShowMarkupPalette() {
     return;
   }
   if (g_settings.highlightColorIndex < 0 || g_settings.highlightColorIndex >= kMarkupColorCount)
-    g_settings.highlightColorIndex = 0;
+    ChangeSetting(SettingId::MarkupHlColorIdx, 0);
   if (g_settings.strikeColorIndex < 0 || g_settings.strikeColorIndex >= kMarkupColorCount)
-    g_settings.strikeColorIndex = 0;
-  g_settings.highlightOpacity =
-      std::clamp(g_settings.highlightOpacity, kMinHighlightOpacity, kMaxHighlightOpacity);
+    ChangeSetting(SettingId::MarkupStrikeColorIdx, 0);
+  ChangeSetting(SettingId::MarkupHlOpacity, g_settings.highlightOpacity);
   if (!RegisterToolClass(kMarkupPaletteClass, MarkupPaletteWndProc, s.classRegistered)) return;
   const SIZE size = OuterSize(392, 230);
   const RECT m = MainRect();

@@ -8,6 +8,7 @@
 #include "common/general_window.h"
 #include "common/scoped_win32.h"
 #include "document/app_state.h"
+#include "settings/settings_file.h"
 
 namespace tool_window {
 
@@ -46,15 +47,15 @@ inline HWND AddControl(HWND parent, const ScopedGdiObject& font, const ControlLa
                            static_cast<HFONT>(font.get()));
 }
 
-// Stores the window's top-left corner in *x, *y unless it lies far outside
-// any screen (where a minimised window is kept).
-inline void SaveWindowCorner(HWND window, int* x, int* y) {
+// Stores the window's top-left corner in the settings x and y unless it lies
+// far outside any screen (where a minimised window is kept).
+inline void SaveWindowCorner(HWND window, SettingId x, SettingId y) {
   RECT rect;
   if (!GetWindowRect(window, &rect) || rect.left <= -10000 || rect.left >= 100000 ||
       rect.top <= -10000 || rect.top >= 100000)
     return;
-  *x = rect.left;
-  *y = rect.top;
+  ChangeSetting(x, rect.left);
+  ChangeSetting(y, rect.top);
 }
 
 inline void InvalidateStampPanel() {

@@ -304,7 +304,7 @@ void AddTooltips(SettingsDialogState& s) {
 
 bool CreateSettingsControls(SettingsDialogState& s) {
   for (const DialogControl& control : kControls) {
-    HWND child = AddDialogControl(s.window, s.font, control);
+    HWND child = AddDialogControl(s.window, static_cast<HFONT>(s.font.get()), control);
     if (!child) return false;
     if (HWND* slot = ControlSlot(s, control.id)) *slot = child;
   }
@@ -468,7 +468,7 @@ void OnSettingsCommand(HWND window, int id) {
 
 void OnSettingsDestroy() {
   SettingsDialogState& s = g_settingsDialog;
-  if (s.font) DeleteObject(s.font);
+  s.font.reset();
   if (s.owner) SetForegroundWindow(s.owner);
   s = SettingsDialogState();
 }
@@ -561,7 +561,7 @@ void ShowSettingsDialog(HWND owner) {
   if (!window) return;
   s.window = window;
   s.owner = owner;
-  s.font = CreateMessageFont();
+  s.font.reset(CreateMessageFont());
   if (!CreateSettingsControls(s)) {
     s.owner = nullptr;  // never disabled
     DestroyWindow(window);

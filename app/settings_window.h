@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "common/scoped_win32.h"
+
 extern const wchar_t kSettingsWindowClass[];  // "BrimvaleSettings"
 
 constexpr int IDC_SETTINGS_STAMP_ALPHA = 2002;
@@ -50,7 +52,7 @@ constexpr int32_t kFactoryWheelActions[4] = {1, 0, 3, 2};
 struct SettingsDialogState {
   HWND window = nullptr;
   HWND owner = nullptr;
-  HFONT font = nullptr;
+  ScopedGdiObject font;    // the message font, given to every control
   HWND tooltip = nullptr;  // null: no tooltips
   HWND zoomMode = nullptr;
   HWND panScroll = nullptr;

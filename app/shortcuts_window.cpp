@@ -129,7 +129,7 @@ void AddRows(HWND list, const std::vector<ShortcutRow>& rows, const ShortcutGrou
 
 bool CreateShortcutsControls(ShortcutsDialogState& s) {
   s.list = AddDialogControl(
-      s.window, s.font,
+      s.window, static_cast<HFONT>(s.font.get()),
       {WC_LISTVIEWW, nullptr, IDC_SHORTCUTS_LIST,
        LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_TABSTOP,
        WS_EX_CLIENTEDGE, 12, 12, 516, 576});
@@ -144,14 +144,14 @@ bool CreateShortcutsControls(ShortcutsDialogState& s) {
   AddGroups(s.list, groups);
   AddRows(s.list, rows, groups);
   s.okButton = AddDialogControl(
-      s.window, s.font,
+      s.window, static_cast<HFONT>(s.font.get()),
       {L"BUTTON", L"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 438, 600, 90, 26});
   return s.okButton != nullptr;
 }
 
 void OnShortcutsDestroy() {
   ShortcutsDialogState& s = g_shortcutsDialog;
-  if (s.font) DeleteObject(s.font);
+  s.font.reset();
   if (s.owner) SetForegroundWindow(s.owner);
   s = ShortcutsDialogState();
 }
@@ -203,7 +203,7 @@ void ShowShortcutsDialog(HWND owner) {
   if (!window) return;
   s.window = window;
   s.owner = owner;
-  s.font = CreateMessageFont();
+  s.font.reset(CreateMessageFont());
   if (!CreateShortcutsControls(s)) {
     s.owner = nullptr;  // never disabled
     DestroyWindow(window);

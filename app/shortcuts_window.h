@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/scoped_win32.h"
+
 extern const wchar_t kShortcutsWindowClass[];  // "BrimvaleShortcuts"
 
 constexpr int IDC_SHORTCUTS_LIST = 1001;
@@ -54,7 +56,7 @@ struct ShortcutsDialogState {
   HWND owner = nullptr;
   HWND list = nullptr;
   HWND okButton = nullptr;
-  HFONT font = nullptr;
+  ScopedGdiObject font;  // the message font, given to every control
 };
 extern ShortcutsDialogState g_shortcutsDialog;
 

@@ -205,8 +205,7 @@ void OnDestroy() {
   SaveBinderList();
   SaveBinderFileView(-1);
   StopPrintJob();
-  if (g_app.panelHeaderFont) DeleteObject(g_app.panelHeaderFont);
-  g_app.panelHeaderFont = nullptr;
+  g_app.panelHeaderFont.reset();
   CloseAllDocuments();
   // Stamp images, and the placed stamps that share them, are GDI+ objects.
   g_app.placedItems.clear();

@@ -60,7 +60,8 @@ void ConstructAppState(AppState& state) {
   state.bindersPanelVisible = false;
   state.binderTree = nullptr;
   state.binderHeader = nullptr;
-  state.panelHeaderFont = nullptr;
+  // Forgotten with the windows that use it, not deleted.
+  state.panelHeaderFont.release();
   state.leftPanelSplit = 0.5f;
   state.splitDrag = SplitDrag();
   state.stampDrag = StampDrag();
@@ -77,7 +78,7 @@ void ConstructAppState(AppState& state) {
   state.findBarVisible = false;
   state.findBar = nullptr;
   for (HWND& control : state.findControls) control = nullptr;
-  state.findBarFont = nullptr;
+  state.findBarFont.release();
   state.regexMode = false;
   state.regexError = false;
   state.regexTooComplex = false;

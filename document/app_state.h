@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/scoped_win32.h"
 #include "document/path_keys.h"
 #include "document/placed_item.h"
 #include "fpdfview.h"
@@ -181,7 +182,7 @@ struct AppState {
   bool bindersPanelVisible = false;
   HWND binderTree = nullptr;
   HWND binderHeader = nullptr;
-  HFONT panelHeaderFont = nullptr;
+  ScopedGdiObject panelHeaderFont;
   float leftPanelSplit = 0.5f;  // share of the left column for bookmarks
   SplitDrag splitDrag;
   StampDrag stampDrag;
@@ -202,7 +203,7 @@ struct AppState {
   // Edit, previous, next, result label, close, Match case, Whole word, the
   // "Search:" label, separator, Find, RegEx, separator.
   HWND findControls[kFindControlCount] = {};
-  HFONT findBarFont = nullptr;
+  ScopedGdiObject findBarFont;
   bool regexMode = false;
   bool regexError = false;       // the last pattern failed to compile or search
   bool regexTooComplex = false;  // that failure was the matcher's limit on a valid pattern

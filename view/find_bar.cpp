@@ -117,12 +117,12 @@ LRESULT OnFindBarCreate(HWND bar, const CREATESTRUCTW* create) {
     SendMessageW(edit, EM_LIMITTEXT, 0, 0);  // 0: as long as the control allows
     SetWindowSubclass(edit, FindEditSubclassProc, 0, 0);
   }
-  g_app.findBarFont = CreateFindBarFont();
+  g_app.findBarFont.reset(CreateFindBarFont());
   if (g_app.findBarFont) {
     for (const FindControlEntry& entry : kFindControls) {
       if (entry.takesFont && Control(entry.index))
-        SendMessageW(Control(entry.index), WM_SETFONT, reinterpret_cast<WPARAM>(g_app.findBarFont),
-                     FALSE);
+        SendMessageW(Control(entry.index), WM_SETFONT,
+                     reinterpret_cast<WPARAM>(g_app.findBarFont.get()), FALSE);
     }
   }
   LayoutFindControls(create->cx);
@@ -259,8 +259,7 @@ LRESULT CALLBACK FindBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       OnFindBarCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_DESTROY:
-      if (g_app.findBarFont) DeleteObject(g_app.findBarFont);
-      g_app.findBarFont = nullptr;
+      g_app.findBarFont.reset();
       return 0;
     case WM_NCDESTROY:
       OnFindBarNcDestroy(window);

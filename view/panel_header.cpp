@@ -23,8 +23,8 @@ void PaintPanelHeader(HWND label) {
     if (memory.get() && bitmap) {
       ScopedSelect selectBitmap(memory.get(), bitmap.get());
       FillRect(memory.get(), &client, GetSysColorBrush(COLOR_BTNFACE));
-      HFONT font = g_app.panelHeaderFont ? g_app.panelHeaderFont
-                                         : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+      HGDIOBJ font =
+          g_app.panelHeaderFont ? g_app.panelHeaderFont.get() : GetStockObject(DEFAULT_GUI_FONT);
       ScopedSelect selectFont(memory.get(), font);
       SetBkMode(memory.get(), TRANSPARENT);
       SetTextColor(memory.get(), GetSysColor(COLOR_BTNTEXT));
@@ -61,9 +61,9 @@ HWND CreatePanelHeaderLabel(HWND parent, HINSTANCE instance, const wchar_t* text
       CreateWindowExW(0, L"STATIC", text, WS_CHILD | SS_NOTIFY | SS_CENTERIMAGE, 0, 0, 0, 0, parent,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   if (!label) return nullptr;
-  if (!g_app.panelHeaderFont) g_app.panelHeaderFont = CreateMessageFont();
+  if (!g_app.panelHeaderFont) g_app.panelHeaderFont.reset(CreateMessageFont());
   if (g_app.panelHeaderFont)
-    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(g_app.panelHeaderFont), TRUE);
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(g_app.panelHeaderFont.get()), TRUE);
   SetWindowSubclass(label, PanelHeaderSubclassProc, 0, 0);
   return label;
 }

@@ -126,8 +126,7 @@ class BinderTreeWindowTest : public BinderTest {
     DestroyWindow(g_app.binderTree);
     DestroyWindow(g_app.binderHeader);
     Pump();
-    if (g_app.panelHeaderFont) DeleteObject(g_app.panelHeaderFont);
-    g_app.panelHeaderFont = nullptr;
+    g_app.panelHeaderFont.reset();
     g_app.binderTree = nullptr;
     g_app.binderHeader = nullptr;
     BinderTest::TearDown();

@@ -90,7 +90,7 @@ void ExpectDefaultState(const AppState& s) {
   EXPECT_FALSE(s.bindersPanelVisible);
   EXPECT_EQ(s.binderTree, nullptr);
   EXPECT_EQ(s.binderHeader, nullptr);
-  EXPECT_EQ(s.panelHeaderFont, nullptr);
+  EXPECT_FALSE(s.panelHeaderFont);
   EXPECT_EQ(s.leftPanelSplit, 0.5f);
   EXPECT_FALSE(s.splitDrag.dragging);
   EXPECT_EQ(s.splitDrag.startY, 0);
@@ -117,7 +117,7 @@ void ExpectDefaultState(const AppState& s) {
   EXPECT_FALSE(s.findBarVisible);
   EXPECT_EQ(s.findBar, nullptr);
   for (HWND control : s.findControls) EXPECT_EQ(control, nullptr);
-  EXPECT_EQ(s.findBarFont, nullptr);
+  EXPECT_FALSE(s.findBarFont);
   EXPECT_FALSE(s.regexMode);
   EXPECT_FALSE(s.regexError);
   EXPECT_TRUE(s.findQuery.empty());

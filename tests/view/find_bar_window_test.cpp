@@ -144,7 +144,7 @@ TEST_F(FindBarWindow, IsMadeHiddenWithItsControlsInOrder) {
       {419, L"Button", L"RegEx", true},
       {424, L"Static", L"", false},
   };
-  ASSERT_NE(g_app.findBarFont, nullptr);
+  ASSERT_TRUE(g_app.findBarFont);
   for (int i = 0; i < kFindControlCount; ++i) {
     SCOPED_TRACE(controls[i].id);
     HWND control = g_app.findControls[i];
@@ -155,7 +155,7 @@ TEST_F(FindBarWindow, IsMadeHiddenWithItsControlsInOrder) {
         << ClassOf(control).size();
     EXPECT_EQ(TextOf(control), controls[i].text);
     const HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-    EXPECT_EQ(font == g_app.findBarFont, controls[i].font);
+    EXPECT_EQ(font == g_app.findBarFont.get(), controls[i].font);
   }
   EXPECT_EQ(SendMessageW(g_app.findControls[9], BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(SendMessageW(g_app.findControls[10], BM_GETCHECK, 0, 0), BST_UNCHECKED);
@@ -442,10 +442,10 @@ TEST_F(FindBarWindow, PaintsItsBackgroundWithALineAtTheBottom) {
 }
 
 TEST_F(FindBarWindow, DestroyingItForgetsItsHandlesAndFont) {
-  ASSERT_NE(g_app.findBarFont, nullptr);
+  ASSERT_TRUE(g_app.findBarFont);
   DestroyWindow(bar_);
   EXPECT_EQ(g_app.findBar, nullptr);
-  EXPECT_EQ(g_app.findBarFont, nullptr);
+  EXPECT_FALSE(g_app.findBarFont);
   for (HWND control : g_app.findControls) EXPECT_EQ(control, nullptr);
   ShowFindBar();  // without a bar nothing happens
   EXPECT_FALSE(g_app.findBarVisible);

@@ -27,7 +27,8 @@ TEST(PanelHeader, PaintsTheButtonFaceAndItsTextFourPixelsIn) {
   ASSERT_TRUE(parent);
   HWND label = CreatePanelHeaderLabel(parent, GetModuleHandleW(nullptr), L"WWWWWWWW", 423);
   ASSERT_TRUE(label);
-  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), g_app.panelHeaderFont);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)),
+            g_app.panelHeaderFont.get());
   EXPECT_EQ(SendMessageW(label, WM_ERASEBKGND, 0, 0), 1);
   MoveWindow(label, 0, 0, 200, 24, FALSE);
   ShowWindow(label, SW_SHOW);

@@ -74,7 +74,7 @@ start_wine() {
   WINEPREFIX=$1 "${brimvale_wine_fixed[@]}" "$brimvale_wine" explorer.exe /desktop \
     </dev/null >/dev/null 2>&1 &
 }
-spec='{"version": {"major": 1, "minor": 0}, "local": [{"display": ['
+resources='{"version": {"major": 1, "minor": 0}, "local": [{"display": ['
 starts=()
 for ((i = 0; i <= displays; i++)); do
   brimvale_start_xvfb || fail "no X display for the tests"
@@ -84,14 +84,14 @@ for ((i = 0; i <= displays; i++)); do
   ((i == 0)) && continue
   printf '%s\n' "$DISPLAY" "${prefixes[i]}" >"$tests_wine/displays/$((i - 1))" ||
     fail "cannot write $tests_wine"
-  ((i > 1)) && spec+=', '
-  spec+="{\"id\": \"$((i - 1))\", \"slots\": 1}"
+  ((i > 1)) && resources+=', '
+  resources+="{\"id\": \"$((i - 1))\", \"slots\": 1}"
 done
 for i in "${!starts[@]}"; do
   wait "${starts[i]}" || fail "Wine does not run in ${prefixes[i]}"
 done
-spec+=']}]}'
-printf '%s\n' "$spec" >"$tests_wine/displays.json" || fail "cannot write $tests_wine"
+resources+=']}]}'
+printf '%s\n' "$resources" >"$tests_wine/displays.json" || fail "cannot write $tests_wine"
 # Tests that show no windows, and the listing of cases, use the first one.
 export DISPLAY=$shared_display
 

@@ -196,9 +196,9 @@ std::wstring WindowTitle(HWND window) {
   return text;
 }
 
-HWND FindProcessWindow(DWORD process, const wchar_t* className) {
-  for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w;
-       w = FindWindowExW(nullptr, w, className, nullptr)) {
+HWND FindProcessWindow(DWORD process, const wchar_t* className, const wchar_t* caption) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, className, caption); w;
+       w = FindWindowExW(nullptr, w, className, caption)) {
     DWORD owner = 0;
     GetWindowThreadProcessId(w, &owner);
     if (owner == process && IsWindowVisible(w)) return w;

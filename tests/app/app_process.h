@@ -76,7 +76,7 @@ class ScopedFreshDataFolder {
 std::wstring WindowTitle(HWND window);
 
 // A visible top-level window of the process with the class, or null.
-HWND FindProcessWindow(DWORD process, const wchar_t* className);
+HWND FindProcessWindow(DWORD process, const wchar_t* className, const wchar_t* caption = nullptr);
 
 }  // namespace brimvale_test
 

@@ -65,17 +65,30 @@ void EditShelveAndKill(const std::wstring& edited, const std::wstring& other) {
   ASSERT_EQ(WaitForSingleObject(app.process(), 20000), WAIT_OBJECT_0);
 }
 
-TEST(ShelfAcrossAKill, ShelvedEditsComeBackAndANormalExitSavesThem) {
+// A fresh data folder and two files; edited's edit is on the shelf and the
+// program that shelved it was killed.
+struct KilledWithShelvedEdit {
   ScopedFreshDataFolder dataFolder;
-  wchar_t data[MAX_PATH];
-  ASSERT_TRUE(SUCCEEDED(GetAppDataFolder(data, MAX_PATH)));
-  const std::wstring shelf = std::wstring(data) + L"Shelve\\";
   TempFolder folder;
-  const std::wstring edited = folder.File(L"edited.pdf");
-  const std::wstring other = folder.File(L"other.pdf");
-  ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(2).get(), edited));
-  ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(1).get(), other));
-  ASSERT_NO_FATAL_FAILURE(EditShelveAndKill(edited, other));
+  std::wstring shelf;
+  std::wstring edited = folder.File(L"edited.pdf");
+  std::wstring other = folder.File(L"other.pdf");
+
+  void Make() {
+    wchar_t data[MAX_PATH];
+    ASSERT_TRUE(SUCCEEDED(GetAppDataFolder(data, MAX_PATH)));
+    shelf = std::wstring(data) + L"Shelve\\";
+    ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(2).get(), edited));
+    ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(1).get(), other));
+    ASSERT_NO_FATAL_FAILURE(EditShelveAndKill(edited, other));
+  }
+};
+
+TEST(ShelfAcrossAKill, ShelvedEditsComeBackAndANormalExitSavesThem) {
+  KilledWithShelvedEdit scene;
+  ASSERT_NO_FATAL_FAILURE(scene.Make());
+  const std::wstring& shelf = scene.shelf;
+  const std::wstring& edited = scene.edited;
   EXPECT_EQ(FirstPageRotation(edited), 0) << "the file itself is untouched";
   std::vector<std::wstring> shelved = FilesIn(shelf);
   ASSERT_EQ(shelved.size(), 2u) << "the index and one copy";
@@ -93,35 +106,18 @@ TEST(ShelfAcrossAKill, ShelvedEditsComeBackAndANormalExitSavesThem) {
   EXPECT_TRUE(FilesIn(shelf).empty());
 }
 
-// A window of the process with the class and caption, or null.
-HWND FindOwnWindow(DWORD process, const wchar_t* className, const wchar_t* caption) {
-  for (HWND w = FindWindowExW(nullptr, nullptr, className, caption); w;
-       w = FindWindowExW(nullptr, w, className, caption)) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(w, &owner);
-    if (owner == process) return w;
-  }
-  return nullptr;
-}
-
 TEST(ShelfAcrossAKill, WithRestoreOpenDocsOffTheExitStillOffersTheShelvedFile) {
   // Working Documents starts empty after the restart, so no binder lists
   // the shelved file; Save Checked writes it, Discard All drops it.
   for (const bool save : {true, false}) {
     SCOPED_TRACE(save ? "Save Checked" : "Discard All");
-    ScopedFreshDataFolder dataFolder;
-    wchar_t data[MAX_PATH];
-    ASSERT_TRUE(SUCCEEDED(GetAppDataFolder(data, MAX_PATH)));
-    const std::wstring shelf = std::wstring(data) + L"Shelve\\";
-    TempFolder folder;
-    const std::wstring edited = folder.File(L"edited.pdf");
-    const std::wstring other = folder.File(L"other.pdf");
-    ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(2).get(), edited));
-    ASSERT_TRUE(SaveDocumentToFile(CreateBlankDocument(1).get(), other));
-    ASSERT_NO_FATAL_FAILURE(EditShelveAndKill(edited, other));
+    KilledWithShelvedEdit scene;
+    ASSERT_NO_FATAL_FAILURE(scene.Make());
+    const std::wstring& shelf = scene.shelf;
+    const std::wstring& edited = scene.edited;
     ASSERT_EQ(FilesIn(shelf).size(), 2u) << "the index and one copy";
     ASSERT_TRUE(WritePrivateProfileStringW(L"Binders", L"RestoreOpenDocs", L"0",
-                                           dataFolder.SettingsFile().c_str()));
+                                           scene.dataFolder.SettingsFile().c_str()));
 
     AppProcess again;
     ASSERT_TRUE(again.Start(L""));
@@ -142,7 +138,7 @@ TEST(ShelfAcrossAKill, WithRestoreOpenDocsOffTheExitStillOffersTheShelvedFile) {
                    reinterpret_cast<LPARAM>(GetDlgItem(list, IDC_EXITSAVE_DISCARD_ALL)));
       HWND box = nullptr;
       ASSERT_TRUE(WaitFor([&] {
-        box = FindOwnWindow(again.id(), L"#32770", L"Discard All");
+        box = FindProcessWindow(again.id(), L"#32770", L"Discard All");
         return box != nullptr;
       }));
       PostMessageW(box, WM_COMMAND, IDYES, 0);

@@ -34,19 +34,36 @@ std::string Stream(const std::string& content) {
 
 }  // namespace
 
-std::string TextPdf(int pages) {
-  const char* words[] = {"harbour", "lighthouse", "the",  "keeper", "walked", "along",   "a",
-                         "shore",   "of",         "grey", "stones", "and",    "morning", "tide"};
-  // 1 catalog, 2 page tree, 3 font, then each page and its content.
+namespace {
+
+// A PDF of pages that share one standard font: 1 catalog, 2 page tree,
+// 3 font, then each page and its content, made by pageContent(p).
+template <class PageContent>
+std::string SharedFontPdf(int pages, const char* baseFont, PageContent pageContent) {
   std::vector<std::string> objects;
   objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
   std::string kids;
   for (int p = 0; p < pages; ++p) kids += std::to_string(4 + 2 * p) + " 0 R ";
   objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-  objects.push_back(
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
-  unsigned seed = 12345;
+  objects.push_back(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + baseFont +
+                    " /Encoding /WinAnsiEncoding >>");
   for (int p = 0; p < pages; ++p) {
+    objects.push_back(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
+        ">> >> /Contents " +
+        std::to_string(5 + 2 * p) + " 0 R >>");
+    objects.push_back(Stream(pageContent(p)));
+  }
+  return BuildPdf(objects);
+}
+
+}  // namespace
+
+std::string TextPdf(int pages) {
+  const char* words[] = {"harbour", "lighthouse", "the",  "keeper", "walked", "along",   "a",
+                         "shore",   "of",         "grey", "stones", "and",    "morning", "tide"};
+  unsigned seed = 12345;
+  return SharedFontPdf(pages, "Times-Roman", [&](int p) {
     std::string content = "BT /F1 10 Tf 14.5 TL 54 740 Td\n";
     for (int line = 0; line < 48; ++line) {
       // A rare word, so that a search for it reads the whole document
@@ -59,39 +76,20 @@ std::string TextPdf(int pages) {
       }
       content += "(" + text + ") Tj T*\n";
     }
-    content += "ET";
-    objects.push_back(
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
-        ">> >> /Contents " +
-        std::to_string(5 + 2 * p) + " 0 R >>");
-    objects.push_back(Stream(content));
-  }
-  return BuildPdf(objects);
+    return content + "ET";
+  });
 }
 
 std::string RunsPdf(int pages) {
-  std::vector<std::string> objects;
-  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-  std::string kids;
-  for (int p = 0; p < pages; ++p) kids += std::to_string(4 + 2 * p) + " 0 R ";
-  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-  objects.push_back(
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
   std::string run(20, 'x');
   run += 'z';
   std::string line;
   for (int r = 0; r < 10; ++r) line += run;
-  for (int p = 0; p < pages; ++p) {
+  return SharedFontPdf(pages, "Courier", [&](int) {
     std::string content = "BT /F1 2.5 Tf 7 TL 20 770 Td\n";
     for (int l = 0; l < 100; ++l) content += "(" + line + ") Tj T*\n";
-    content += "ET";
-    objects.push_back(
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
-        ">> >> /Contents " +
-        std::to_string(5 + 2 * p) + " 0 R >>");
-    objects.push_back(Stream(content));
-  }
-  return BuildPdf(objects);
+    return content + "ET";
+  });
 }
 
 std::string SystemFontsPdf() {

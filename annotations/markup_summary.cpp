@@ -83,9 +83,8 @@ FPDF_FONT FallbackFont(SummaryLayout& layout, const std::wstring& face) {
 
 void FinishPage(SummaryLayout& layout) {
   if (!layout.page) return;
-  FPDFPage_GenerateContent(layout.page);
-  FPDF_ClosePage(layout.page);
-  layout.page = nullptr;
+  FPDFPage_GenerateContent(layout.page.get());
+  layout.page.reset();
 }
 
 // The engine's content generation slows with every page already in the
@@ -95,16 +94,16 @@ constexpr int kPagesPerScratchDocument = 4;
 // Moves the pages of the scratch document to the target and starts a new
 // scratch document; sets failed when that cannot be done.
 void MoveScratchPages(SummaryLayout& layout) {
-  if (!layout.target || !layout.document) return;
-  if (!FPDF_ImportPagesByIndex(layout.target, layout.document, nullptr, 0,
+  if (!layout.target || !layout.scratch) return;
+  if (!FPDF_ImportPagesByIndex(layout.target, layout.scratch.get(), nullptr, 0,
                                FPDF_GetPageCount(layout.target)))
     layout.failed = true;
   // Fonts loaded into the scratch document go with it.
   for (auto& [row, font] : layout.fonts.embedded)
     if (font) FPDFFont_Close(font);
   layout.fonts.embedded.clear();
-  FPDF_CloseDocument(layout.document);
-  layout.document = layout.failed ? nullptr : FPDF_CreateNewDocument();
+  layout.scratch.reset(layout.failed ? nullptr : FPDF_CreateNewDocument());
+  layout.document = layout.scratch.get();
   if (!layout.document) layout.failed = true;
 }
 
@@ -115,8 +114,8 @@ void StartNewPage(SummaryLayout& layout) {
       FPDF_GetPageCount(layout.document) >= kPagesPerScratchDocument)
     MoveScratchPages(layout);
   if (layout.document)
-    layout.page = FPDFPage_New(layout.document, FPDF_GetPageCount(layout.document),
-                               layout.pageWidth, layout.pageHeight);
+    layout.page.reset(FPDFPage_New(layout.document, FPDF_GetPageCount(layout.document),
+                                   layout.pageWidth, layout.pageHeight));
 }
 
 // True when a line of the summary of items needs an embedded font, which a
@@ -297,7 +296,7 @@ void WriteTextLinesToPages(SummaryLayout& layout, const std::wstring& text, cons
     FPDFText_SetText(object, reinterpret_cast<FPDF_WIDESTRING>(units.c_str()));
     FPDFPageObj_SetFillColor(object, red, green, blue, 255);
     FPDFPageObj_Transform(object, 1, 0, 0, 1, layout.margin + indent, layout.y);
-    FPDFPage_InsertObject(layout.page, object);
+    FPDFPage_InsertObject(layout.page.get(), object);
   }
 }
 
@@ -356,14 +355,15 @@ std::vector<MarkupSummaryItem> CollectMarkupSummaryItems(FPDF_DOCUMENT document)
 
 FPDF_DOCUMENT BuildMarkupSummary(const std::vector<MarkupSummaryItem>& items,
                                  const std::wstring& path, const SummaryTextWidth& width) {
-  FPDF_DOCUMENT document = FPDF_CreateNewDocument();
+  ScopedDocument document(FPDF_CreateNewDocument());
   if (!document) return nullptr;
   {
     SummaryLayout layout;
-    layout.document = document;
+    layout.document = document.get();
     if (!SummaryNeedsEmbeddedFont(items, path)) {
-      layout.target = document;
-      layout.document = FPDF_CreateNewDocument();
+      layout.target = document.get();
+      layout.scratch.reset(FPDF_CreateNewDocument());
+      layout.document = layout.scratch.get();
     }
     std::optional<SummaryMeasurer> measurer;
     layout.width = width;
@@ -373,14 +373,9 @@ FPDF_DOCUMENT BuildMarkupSummary(const std::vector<MarkupSummaryItem>& items,
         return measurer->Width(text, row, sizePt);
       };
     }
-    layout.page = layout.document
-                      ? FPDFPage_New(layout.document, 0, layout.pageWidth, layout.pageHeight)
-                      : nullptr;
-    if (!layout.page) {
-      if (layout.target && layout.document) FPDF_CloseDocument(layout.document);
-      FPDF_CloseDocument(document);
-      return nullptr;
-    }
+    if (layout.document)
+      layout.page.reset(FPDFPage_New(layout.document, 0, layout.pageWidth, layout.pageHeight));
+    if (!layout.page) return nullptr;
     layout.y = layout.pageHeight - layout.margin;
     WriteTextLinesToPages(layout, L"Markup Summary", "Helvetica-Bold", 1, 16, 0, 30, 30, 30);
     WriteTextLinesToPages(layout, SummaryDocumentName(path), "Helvetica", 0, 10, 0, 110, 110, 110);
@@ -401,16 +396,10 @@ FPDF_DOCUMENT BuildMarkupSummary(const std::vector<MarkupSummaryItem>& items,
       layout.y -= 6;
     }
     FinishPage(layout);
-    if (layout.target) {
-      MoveScratchPages(layout);
-      if (layout.document) FPDF_CloseDocument(layout.document);
-    }
-    if (layout.failed) {
-      FPDF_CloseDocument(document);
-      return nullptr;
-    }
+    if (layout.target) MoveScratchPages(layout);
+    if (layout.failed) return nullptr;
   }
-  return document;
+  return document.release();
 }
 
 std::wstring SummaryDocumentName(const std::wstring& path) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/scoped_engine.h"
 #include "fpdfview.h"
 
 struct MarkupSummaryItem {
@@ -46,11 +47,12 @@ struct SummaryLayout {
   float margin = 54;
   double wrapWidth = 504;
   float y = 738;
-  FPDF_DOCUMENT document = nullptr;  // the caller's, or with target the layout's scratch
-  FPDF_PAGE page = nullptr;          // the current page, owned by the layout's user
-  // Not null: the summary. The pages are written in a scratch document and
+  FPDF_DOCUMENT document = nullptr;  // where pages are written: the caller's, or scratch
+  // Not null: the summary. The pages are written in the scratch document and
   // moved there a few at a time; failed is set when a move fails.
   FPDF_DOCUMENT target = nullptr;
+  ScopedDocument scratch;  // with target: the layout's own, where document points
+  ScopedPage page;         // the current page; its content is the caller's to generate
   bool failed = false;
   SummaryTextWidth width;  // empty: MeasureSummaryTextWidth
   SummaryFonts fonts;

@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "common/scoped_engine.h"
 #include "document/document_access.h"
 #include "print/print_engine.h"
 #include "print/print_log.h"
@@ -91,13 +92,12 @@ int RunPrintChild() {
   FPDF_InitLibraryWithConfig(&config);
 
   int exitCode = kPrintChildFailed;
-  FPDF_DOCUMENT document = LoadPdfDocument(args.file.c_str());
-  if (!document) {
+  if (ScopedDocument document{LoadPdfDocument(args.file.c_str())}; !document) {
     AppendPrintLog(L"PRINT child: could not open the file");
   } else {
-    int pages = FPDF_GetPageCount(document);
+    int pages = FPDF_GetPageCount(document.get());
     int page = ClampPrintChildPage(args.page, pages);
-    switch (RunPrintEngine(document, pages, page, owner, args.title.c_str())) {
+    switch (RunPrintEngine(document.get(), pages, page, owner, args.title.c_str())) {
       case PrintEngineResult::Done:
         exitCode = kPrintChildDone;
         break;
@@ -111,7 +111,6 @@ int RunPrintChild() {
         exitCode = kPrintChildFailed;
         break;
     }
-    FPDF_CloseDocument(document);
   }
   FPDF_DestroyLibrary();
   if (SUCCEEDED(com)) CoUninitialize();

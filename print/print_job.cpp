@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "common/scoped_engine.h"
 #include "common/modal_loop.h"
 #include "common/ui_seam.h"
 #include "document/app_state.h"
@@ -146,19 +147,19 @@ void PrintInProcess() {
   // The engine prints the document as the view shows it: a copy holds the
   // changes its file does not, and the open document stays as it is.
   std::vector<unsigned char> bytes;
-  FPDF_DOCUMENT copy = nullptr;
+  ScopedDocument copy;  // closed before bytes are freed
   if (ActiveDocumentNeedsPrintCopy()) {
-    copy = MakePrintDocument(&bytes);
+    copy.reset(MakePrintDocument(&bytes));
     if (!copy) {
       Tell(kNotPrintedText);
       return;
     }
   }
-  FPDF_DOCUMENT document = copy ? copy : open;
+  FPDF_DOCUMENT document = copy ? copy.get() : open;
   PrintEngineResult result =
       RunPrintEngine(document, FPDF_GetPageCount(document), g_app.panes[pane].currentPage,
                      g_app.mainWindow, title.c_str());
-  if (copy) FPDF_CloseDocument(copy);
+  copy.reset();
   Tell(EngineFailureMessage(result));
 }
 

@@ -107,7 +107,7 @@ TEST(WriteTextLinesToPages, StartsANewPageBelowTheMargin) {
   SummaryLayout layout;
   layout.document = document.get();
   layout.width = CountedWidth;
-  layout.page = FPDFPage_New(document.get(), 0, 612, 792);
+  layout.page.reset(FPDFPage_New(document.get(), 0, 612, 792));
   ASSERT_TRUE(layout.page);
   // 60 one-word lines of 13.4 points: 51 fit above the margin (684 / 13.4).
   std::wstring text;
@@ -118,9 +118,8 @@ TEST(WriteTextLinesToPages, StartsANewPageBelowTheMargin) {
   layout.y = 60;
   WriteTextLinesToPages(layout, L"", "Helvetica", 0, 10, 0, 0, 0, 0);
   EXPECT_NEAR(layout.y, 738 - 13.4, 1e-3);
-  FPDFPage_GenerateContent(layout.page);
-  FPDF_ClosePage(layout.page);
-  layout.page = nullptr;
+  FPDFPage_GenerateContent(layout.page.get());
+  layout.page.reset();
   ASSERT_EQ(FPDF_GetPageCount(document.get()), 3);
   EXPECT_EQ(CountObjects(document.get(), 0), 51);
   EXPECT_EQ(CountObjects(document.get(), 1), 9);
@@ -142,11 +141,10 @@ TEST(WriteTextLinesToPages, CharactersTheRowsFaceLacksComeFromAFaceThatHasThem) 
     SummaryLayout layout;
     layout.document = document.get();
     layout.width = CountedWidth;
-    layout.page = FPDFPage_New(document.get(), 0, 612, 792);
+    layout.page.reset(FPDFPage_New(document.get(), 0, 612, 792));
     WriteTextLinesToPages(layout, text, "Helvetica", 0, 24, 0, 0, 0, 0);
-    FPDFPage_GenerateContent(layout.page);
-    FPDF_ClosePage(layout.page);
-    layout.page = nullptr;
+    FPDFPage_GenerateContent(layout.page.get());
+    layout.page.reset();
     TempFolder folder;
     const std::wstring path = folder.File(L"summary.pdf");
     ASSERT_TRUE(brimvale_test::SaveDocumentToFile(document.get(), path));

@@ -190,7 +190,9 @@ bool ReloadBinderFromFile(int binder) {
   if (!IsValidBinderIndex(binder)) return false;
   Binder& record = g_binderLibrary[static_cast<size_t>(binder)];
   if (record.listPath.empty()) return false;
-  if (!FileExists(record.listPath)) {
+  if (const int probe = ProbeBinderFile(record.listPath); probe != kProbeExists) {
+    // A share that does not answer keeps the binder listed for the next start.
+    if (probe == kProbeNoAnswer) KeepUnreachedBinder(record.listPath);
     g_binderLibrary.erase(g_binderLibrary.begin() + binder);
     SaveBinderList();
     return true;

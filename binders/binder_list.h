@@ -28,7 +28,8 @@ void SaveBinderList();
 // read fails), a path listed twice taken once, unlisted binders dropped.
 void ReloadBinderList();
 
-// Re-reads one binder's file, or drops the binder when its file is gone.
+// Re-reads one binder's file, or drops the binder when its file is gone or
+// does not answer (one that does not answer stays in the settings' list).
 // False for an invalid index, an empty listPath or a failed read (the
 // binder is then unchanged).
 bool ReloadBinderFromFile(int binder);

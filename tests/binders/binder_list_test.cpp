@@ -7,6 +7,7 @@
 
 #include "binders/binder_file.h"
 #include "binders/binder_fixture.h"
+#include "binders/binder_management.h"
 #include "binders/binder_records.h"
 #include "document/app_state.h"
 #include "document/file_probe.h"
@@ -176,6 +177,33 @@ TEST_F(BinderListTest, ABinderOnASleepingShareDoesNotHoldTheStartup) {
   LoadBinder(MakeBinder(1).c_str());
   EXPECT_EQ(ReadKey(L"Binders", L"Count"), L"3");
   EXPECT_EQ(ReadKey(L"Binders", L"Path2"), L"\\\\nas\\binders\\far.lst");
+}
+
+// Refreshing one binder whose share has gone to sleep leaves the library
+// as Refresh Binders does, and keeps the binder in the settings' list.
+TEST_F(BinderListTest, RefreshingABinderOnASleepingShareKeepsItListed) {
+  const std::wstring remotePath = L"\\\\nas\\binders\\far.lst";
+  LoadBinder(MakeBinder(0).c_str());
+  Binder remote;
+  remote.name = L"far";
+  remote.listPath = remotePath;
+  g_binderLibrary.push_back(remote);
+  SaveBinderList();
+  ASSERT_EQ(ReadKey(L"Binders", L"Path1"), remotePath);
+  g_wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  SetFileAttributesQueryForTesting(SleepingServer);
+  KeepFileProbeThreadsForTesting(true);
+  g_settings.networkOpenTimeoutSeconds = 1;
+  RefreshBinder(1);
+  SetEvent(g_wake);
+  JoinFileProbeThreadsForTesting();
+  KeepFileProbeThreadsForTesting(false);
+  SetFileAttributesQueryForTesting(nullptr);
+  CloseHandle(g_wake);
+  ASSERT_EQ(g_binderLibrary.size(), 1u);
+  EXPECT_EQ(g_binderLibrary[0].name, L"b0");
+  EXPECT_EQ(ReadKey(L"Binders", L"Count"), L"2");
+  EXPECT_EQ(ReadKey(L"Binders", L"Path1"), remotePath);
 }
 
 TEST_F(BinderListTest, AListedBinderThatDoesNotReadStaysListed) {

@@ -79,11 +79,7 @@ void OnAddTextCommand(HWND window, WPARAM wParam, HWND control) {
 
 void OnAddTextDestroy(HWND window) {
   SaveWindowCorner(window, SettingId::TextDialogX, SettingId::TextDialogY);
-  // Clearing the state deletes its font.
-  AddTextDialogState& s = g_addTextDialog;
-  const bool registered = s.classRegistered;
-  s = AddTextDialogState();
-  s.classRegistered = registered;
+  ResetToolState(g_addTextDialog);
   g_textDropPreview.shown = false;
   InvalidateStampPanel();
   RepaintFrame(false);
@@ -128,23 +124,13 @@ void ShowAddTextDialog() {
   if (!RegisterToolClass(kAddTextDialogClass, AddTextDlgWndProc, s.classRegistered)) return;
   const SIZE size = OuterSize(480, 84);
   const RECT m = MainRect();
-  int x = m.left + 40, y = m.top + 80;
-  if (IsSavedToolPositionUsable(g_settings.textDialogX, g_settings.textDialogY, m)) {
-    x = g_settings.textDialogX;
-    y = g_settings.textDialogY;
-  }
-  x = std::min(std::max(x, static_cast<int>(m.left) + 16),
-               std::max(static_cast<int>(m.right) - static_cast<int>(size.cx) - 16,
-                        static_cast<int>(m.left) + 16));
-  y = std::min(std::max(y, static_cast<int>(m.top) + 16),
-               std::max(static_cast<int>(m.bottom) - static_cast<int>(size.cy) - 16,
-                        static_cast<int>(m.top) + 16));
-  HWND window =
-      CreateWindowExW(0, kAddTextDialogClass, L"Add Text", kToolStyle, x, y, size.cx, size.cy,
-                      g_app.mainWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
+  const POINT corner = ToolWindowCorner(g_settings.textDialogX, g_settings.textDialogY, 40, 80);
+  // Kept inside the main window, 16 pixels from its edges where it fits.
+  const LONG x = std::clamp(corner.x, m.left + 16, std::max(m.right - size.cx - 16, m.left + 16));
+  const LONG y = std::clamp(corner.y, m.top + 16, std::max(m.bottom - size.cy - 16, m.top + 16));
+  HWND window = CreateToolWindow(kAddTextDialogClass, L"Add Text", POINT{x, y}, size, s.font);
   if (!window) return;
   s.window = window;
-  s.font.reset(CreateGeneralWindowFont());
   const ControlLayout controls[] = {
       {L"STATIC", L"Text:", -1, 0, 12, 14, 36, 18},
       {L"EDIT", nullptr, kAddTextEditId, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 50, 12, 418, 22},
@@ -159,8 +145,7 @@ void ShowAddTextDialog() {
        46, 124, 200},
   };
   HWND made[std::size(controls)] = {};
-  for (size_t i = 0; i < std::size(controls); ++i)
-    made[i] = AddControl(window, s.font, controls[i]);
+  AddControls(window, s.font, controls, made);
   s.textEdit = made[1];
   s.fontCombo = made[3];
   s.sizeCombo = made[5];

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -152,11 +153,13 @@ class SummaryMeasurer {
   }
 
  private:
-  // The pixel width as MeasureTextDrop gives it.
+  // The pixel width as MeasureTextDrop gives it: in the face the text is
+  // written in.
   int Measure(const std::wstring& text, int row, int em) {
-    std::unique_ptr<Gdiplus::Font>& font = fonts_[{row, em}];
+    const std::wstring face = TextDropFaceFor(row, text);
+    std::unique_ptr<Gdiplus::Font>& font = fonts_[{face, IsTextDropFontBold(row), em}];
     if (!font) {
-      Gdiplus::FontFamily family(TextDropFonts[row].screenFamily);
+      Gdiplus::FontFamily family(face.c_str());
       if (family.GetLastStatus() != Gdiplus::Ok) return 1;
       font = std::make_unique<Gdiplus::Font>(
           &family, static_cast<Gdiplus::REAL>(em),
@@ -175,7 +178,7 @@ class SummaryMeasurer {
 
   Gdiplus::Bitmap bitmap_;
   Gdiplus::Graphics graphics_;
-  std::map<std::pair<int, int>, std::unique_ptr<Gdiplus::Font>> fonts_;
+  std::map<std::tuple<std::wstring, bool, int>, std::unique_ptr<Gdiplus::Font>> fonts_;
   std::unordered_map<std::wstring, double> widths_;
 };
 

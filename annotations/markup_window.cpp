@@ -55,11 +55,7 @@ void OnPaletteScroll(WPARAM wParam, HWND control) {
 
 void OnPaletteDestroy(HWND window) {
   SaveWindowCorner(window, SettingId::MarkupDlgX, SettingId::MarkupDlgY);
-  // Clearing the state deletes its font.
-  MarkupPaletteState& s = g_markupPalette;
-  const bool registered = s.classRegistered;
-  s = MarkupPaletteState();
-  s.classRegistered = registered;
+  ResetToolState(g_markupPalette);
   SaveAllSettings();
   InvalidateStampPanel();
 }
@@ -85,19 +81,12 @@ void ShowMarkupPalette() {
     ChangeSetting(SettingId::MarkupStrikeColorIdx, 0);
   ChangeSetting(SettingId::MarkupHlOpacity, g_settings.highlightOpacity);
   if (!RegisterToolClass(kMarkupPaletteClass, MarkupPaletteWndProc, s.classRegistered)) return;
-  const SIZE size = OuterSize(392, 230);
-  const RECT m = MainRect();
-  int x = m.left + 60, y = m.top + 100;
-  if (IsSavedToolPositionUsable(g_settings.markupPaletteX, g_settings.markupPaletteY, m)) {
-    x = g_settings.markupPaletteX;
-    y = g_settings.markupPaletteY;
-  }
-  HWND window =
-      CreateWindowExW(0, kMarkupPaletteClass, L"Mark Up", kToolStyle, x, y, size.cx, size.cy,
-                      g_app.mainWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND window = CreateToolWindow(
+      kMarkupPaletteClass, L"Mark Up",
+      ToolWindowCorner(g_settings.markupPaletteX, g_settings.markupPaletteY, 60, 100),
+      OuterSize(392, 230), s.font);
   if (!window) return;
   s.window = window;
-  s.font.reset(CreateGeneralWindowFont());
   const ControlLayout controls[] = {
       {L"STATIC", L"Highlight color:", -1, 0, 12, 15, 132, 18},
       {L"ComboBox", nullptr, kHighlightColorComboId, WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
@@ -111,8 +100,7 @@ void ShowMarkupPalette() {
       {L"STATIC", kHowTo, -1, 0, 12, 116, 368, 102},
   };
   HWND made[std::size(controls)] = {};
-  for (size_t i = 0; i < std::size(controls); ++i)
-    made[i] = AddControl(window, s.font, controls[i]);
+  AddControls(window, s.font, controls, made);
   s.highlightCombo = made[1];
   s.strikeCombo = made[3];
   s.opacityTrackbar = made[5];

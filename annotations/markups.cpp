@@ -234,11 +234,9 @@ std::wstring GetAnnotationString(FPDF_ANNOTATION annotation, const char* key) {
 }
 
 std::wstring GetDocumentAnnotationContents(FPDF_DOCUMENT document, int pageIndex, int index) {
-  if (!document || pageIndex < 0 || index < 0) return {};
-  ScopedPage page(FPDF_LoadPage(document, pageIndex));
-  if (!page.get()) return {};
-  ScopedAnnot annotation(FPDFPage_GetAnnot(page.get(), index));
-  return GetAnnotationString(annotation.get(), "Contents");
+  std::wstring text;
+  ReadDocumentAnnotationContents(document, pageIndex, index, &text);
+  return text;
 }
 
 std::wstring GetAnnotationContents(int pageIndex, int index) {

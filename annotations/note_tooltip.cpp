@@ -8,6 +8,7 @@
 #include "common/scoped_engine.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
+#include "fpdf_annot.h"
 #include "view/pane_geometry.h"
 
 MarkupNoteTooltip g_markupNoteTooltip;
@@ -91,23 +92,28 @@ void ShowMarkupNoteTooltip(int x, int y) {
     return;
   }
   const PaneState& state = g_app.panes[pane];
-  std::wstring note;
-  {
-    ScopedAnnot annotation(FPDFPage_GetAnnot(state.pdfPage, index));
-    note = GetAnnotationString(annotation.get(), "Contents");
-  }
-  // Only what a tip can show is handed to it.
-  constexpr size_t kMaxTipCharacters = 4096;
-  if (note.size() > kMaxTipCharacters) note.resize(kMaxTipCharacters);
-  if (note.empty() || !CreateTooltipWindow()) {
-    HideMarkupNoteTooltip();
-    return;
-  }
   MarkupNoteTooltip& tip = g_markupNoteTooltip;
   FPDF_DOCUMENT document = GetPaneDocument(pane);
   const uint64_t serial = GetDocumentSerial(document);
-  if (pane != tip.hoveredPane || index != tip.hoveredAnnot || document != tip.hoveredDocument ||
-      serial != tip.hoveredSerial || state.currentPage != tip.hoveredPage) {
+  ScopedAnnot annotation(FPDFPage_GetAnnot(state.pdfPage, index));
+  if (tip.window && pane == tip.hoveredPane && index == tip.hoveredAnnot &&
+      document == tip.hoveredDocument && serial == tip.hoveredSerial &&
+      state.currentPage == tip.hoveredPage) {
+    // The tip shows this note already: a move reads no more than its
+    // length, and an emptied note hides it.
+    if (FPDFAnnot_GetStringValue(annotation.get(), "Contents", nullptr, 0) <= 2) {
+      HideMarkupNoteTooltip();
+      return;
+    }
+  } else {
+    std::wstring note = GetAnnotationString(annotation.get(), "Contents");
+    // Only what a tip can show is handed to it.
+    constexpr size_t kMaxTipCharacters = 4096;
+    if (note.size() > kMaxTipCharacters) note.resize(kMaxTipCharacters);
+    if (note.empty() || !CreateTooltipWindow()) {
+      HideMarkupNoteTooltip();
+      return;
+    }
     TTTOOLINFOW info = ToolInfo(note.c_str());
     SendMessageW(tip.window, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
     SendMessageW(tip.window, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));

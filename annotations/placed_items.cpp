@@ -346,20 +346,21 @@ int WriteTextDrop(FPDF_DOCUMENT document, FPDF_PAGE page, const PlacedItem& item
   return AppendToNewStampAnnotation(page, text, item);
 }
 
-// One writing pass over the pages with pending items of the kind; written
-// items take their annotation's index.
+// One writing pass over the pages with pending items of the kind into
+// target: the document itself, whose written items then take their
+// annotation's index, or a copy of it.
 template <class WriteOne>
-int WritePending(FPDF_DOCUMENT document, bool textDrops, WriteOne writeOne) {
-  if (g_readOnlyViewer || !OwnsMap(document)) return 0;
+int WritePending(FPDF_DOCUMENT document, FPDF_DOCUMENT target, bool textDrops, WriteOne writeOne) {
+  if (g_readOnlyViewer || !target || !OwnsMap(document)) return 0;
   int written = 0;
   for (int32_t pageIndex : PagesWithPending(textDrops)) {
-    ScopedPage page(FPDF_LoadPage(document, pageIndex));
+    ScopedPage page(FPDF_LoadPage(target, pageIndex));
     if (!page) continue;
     for (PlacedItem& item : g_app.placedItems[pageIndex]) {
       if (item.annotIndex >= 0 || (item.kind == PlacedItemTextDrop) != textDrops) continue;
-      const int index = writeOne(page.get(), item);
+      const int index = writeOne(target, page.get(), item);
       if (index < 0) continue;
-      item.annotIndex = index;
+      if (target == document) item.annotIndex = index;
       ++written;
     }
   }
@@ -540,17 +541,16 @@ void LoadPlacedItemsFromDocument(FPDF_DOCUMENT document) {
 }
 
 int WritePendingStampsToDocument(FPDF_DOCUMENT document) {
-  return WritePending(document, false, [document](FPDF_PAGE page, const PlacedItem& item) {
-    return WriteStamp(document, page, item);
-  });
+  return WritePending(document, document, false, WriteStamp);
 }
 
 int WritePendingTextDropsToDocument(FPDF_DOCUMENT document) {
   if (g_app.placedItems.empty()) return 0;
   TextDropFontSlots fonts(document);
-  return WritePending(document, true, [document, &fonts](FPDF_PAGE page, const PlacedItem& item) {
-    return WriteTextDrop(document, page, item, fonts);
-  });
+  return WritePending(document, document, true,
+                      [&fonts](FPDF_DOCUMENT target, FPDF_PAGE page, const PlacedItem& item) {
+                        return WriteTextDrop(target, page, item, fonts);
+                      });
 }
 
 int WritePendingPlacedItems(FPDF_DOCUMENT document) {
@@ -581,20 +581,11 @@ int WritePendingPlacedItems(FPDF_DOCUMENT document) {
 int WritePendingPlacedItemsToCopy(FPDF_DOCUMENT document, FPDF_DOCUMENT copy) {
   if (g_readOnlyViewer || !copy || !OwnsMap(document)) return 0;
   TextDropFontSlots fonts(copy);
-  int written = 0;
-  for (const bool textDrops : {false, true}) {
-    for (int32_t pageIndex : PagesWithPending(textDrops)) {
-      ScopedPage page(FPDF_LoadPage(copy, pageIndex));
-      if (!page) continue;
-      for (const PlacedItem& item : g_app.placedItems.at(pageIndex)) {
-        if (item.annotIndex >= 0 || (item.kind == PlacedItemTextDrop) != textDrops) continue;
-        const int index = textDrops ? WriteTextDrop(copy, page.get(), item, fonts)
-                                    : WriteStamp(copy, page.get(), item);
-        if (index >= 0) ++written;
-      }
-    }
-  }
-  return written;
+  return WritePending(document, copy, false, WriteStamp) +
+         WritePending(document, copy, true,
+                      [&fonts](FPDF_DOCUMENT target, FPDF_PAGE page, const PlacedItem& item) {
+                        return WriteTextDrop(target, page, item, fonts);
+                      });
 }
 
 PlacedItemBounds GetPlacedItemPageBounds(const PlacedItem& item) {

@@ -100,19 +100,9 @@ std::shared_ptr<Gdiplus::Bitmap> PictureAtDrawnSize(PlacedItem& item,
       static_cast<int32_t>(item.drawnCopy->GetHeight()) == height)
     return item.drawnCopy;
   item.drawnCopy.reset();
-  auto copy = std::make_shared<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
-  if (copy->GetLastStatus() != Gdiplus::Ok) return picture;
-  {
-    Gdiplus::Graphics graphics(copy.get());
-    graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
-    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    if (graphics.DrawImage(picture.get(), Gdiplus::Rect(0, 0, width, height), 0, 0,
-                           static_cast<INT>(picture->GetWidth()),
-                           static_cast<INT>(picture->GetHeight()),
-                           Gdiplus::UnitPixel) != Gdiplus::Ok)
-      return picture;
-  }
+  std::shared_ptr<Gdiplus::Bitmap> copy =
+      ScaleBitmap(*picture, width, height, PixelFormat32bppPARGB);
+  if (!copy) return picture;
   item.drawnCopy = copy;
   item.drawnFrom = picture;
   return copy;
@@ -219,7 +209,11 @@ void DrawStampDragGhost(HDC dc, const RECT& paneRect) {
   Gdiplus::Graphics graphics(dc);
   graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
   graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-  Gdiplus::Bitmap* image = entry.image.get();
+  // The panel's tile is the picture at this size already: a drag's paints
+  // copy it instead of scaling the whole picture each time.
+  const bool tiled = entry.tile && static_cast<int32_t>(entry.tile->GetWidth()) == size.width &&
+                     static_cast<int32_t>(entry.tile->GetHeight()) == size.height;
+  Gdiplus::Bitmap* image = tiled ? entry.tile.get() : entry.image.get();
   graphics.DrawImage(image, Gdiplus::Rect(left, top, size.width, size.height), 0, 0,
                      static_cast<INT>(image->GetWidth()), static_cast<INT>(image->GetHeight()),
                      Gdiplus::UnitPixel, &attributes);
@@ -385,7 +379,7 @@ void PlaceTextDropAtPoint(int32_t page, double pageX, double pageY, const std::w
   MeasureTextDrop(text, em, font, measuredWidth, measuredHeight);
   const double width = measuredWidth / 4.0;
   const double height = measuredHeight / 4.0;
-  const double lift = std::max(0.0, height - GetTextDropFontAscent(font, size));
+  const double lift = std::max(0.0, height - GetTextDropFontAscent(font, size, text));
   const PagePoint origin = GetTextDropBoxOrigin(pageX, pageY, width, height, lift, theta);
   PlacedItem item;
   item.kind = PlacedItemTextDrop;

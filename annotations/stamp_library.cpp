@@ -235,25 +235,6 @@ Gdiplus::RotateFlipType OrientationTurn(int32_t orientation) {
   }
 }
 
-// source drawn into a new 32-bit ARGB bitmap of width x height; null on
-// failure.
-std::unique_ptr<Gdiplus::Bitmap> ScaleAsArgb(Gdiplus::Bitmap& source, INT width, INT height) {
-  std::unique_ptr<Gdiplus::Bitmap> scaled(new Gdiplus::Bitmap(width, height, PixelFormat32bppARGB));
-  if (!scaled || scaled->GetLastStatus() != Gdiplus::Ok) return nullptr;
-  Gdiplus::Graphics graphics(scaled.get());
-  graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-  graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-  graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHighQuality);
-  // Mirrored edges keep the border pixels from fading into transparency.
-  Gdiplus::ImageAttributes attributes;
-  attributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-  if (graphics.DrawImage(&source, Gdiplus::Rect(0, 0, width, height), 0, 0,
-                         static_cast<INT>(source.GetWidth()), static_cast<INT>(source.GetHeight()),
-                         Gdiplus::UnitPixel, &attributes) != Gdiplus::Ok)
-    return nullptr;
-  return scaled;
-}
-
 // An import source as the new stamp's 32-bit ARGB picture: turned upright
 // by its EXIF orientation, its ratio checked, scaled down to the imported
 // size. A new ARGB copy whatever the source's format: JPEG and BMP decode
@@ -271,7 +252,7 @@ std::unique_ptr<Gdiplus::Bitmap> LoadImportSource(const std::wstring& source) {
   if (!IsStampAspectRatioAccepted(width, height)) return nullptr;
   const StampThumbnailSize kept = GetImportedStampSize(width, height);
   if (kept.width == width && kept.height == height) return CopyAsArgb(*decoded);
-  return ScaleAsArgb(*decoded, kept.width, kept.height);
+  return ScaleBitmap(*decoded, kept.width, kept.height, PixelFormat32bppARGB);
 }
 
 bool FindPngEncoder(CLSID& clsid) {
@@ -470,6 +451,24 @@ StampThumbnailSize GetImportedStampSize(int32_t width, int32_t height) {
   return FitWithin(width, height, static_cast<int32_t>(kMaxImportedStampSide));
 }
 
+std::unique_ptr<Gdiplus::Bitmap> ScaleBitmap(Gdiplus::Bitmap& source, INT width, INT height,
+                                             INT format) {
+  std::unique_ptr<Gdiplus::Bitmap> scaled(new Gdiplus::Bitmap(width, height, format));
+  if (!scaled || scaled->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  Gdiplus::Graphics graphics(scaled.get());
+  graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+  graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+  graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+  // Mirrored edges keep the border pixels from fading into transparency.
+  Gdiplus::ImageAttributes attributes;
+  attributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+  if (graphics.DrawImage(&source, Gdiplus::Rect(0, 0, width, height), 0, 0,
+                         static_cast<INT>(source.GetWidth()), static_cast<INT>(source.GetHeight()),
+                         Gdiplus::UnitPixel, &attributes) != Gdiplus::Ok)
+    return nullptr;
+  return scaled;
+}
+
 std::unique_ptr<Gdiplus::Bitmap> LoadImageFileAsArgb(const std::wstring& path) {
   ImageHeaderInfo header;
   std::unique_ptr<Gdiplus::Bitmap> decoded = DecodeImageFile(path, SourceBounds(), header);
@@ -495,7 +494,7 @@ bool LoadStampImage(const std::wstring& path, StampLibraryEntry& entry) {
   entry.height = static_cast<int32_t>(image->GetHeight());
   const StampThumbnailSize shown = FitWithin(entry.width, entry.height, kStampDisplaySide);
   if (shown.width != entry.width || shown.height != entry.height) {
-    image = ScaleAsArgb(*image, shown.width, shown.height);
+    image = ScaleBitmap(*image, shown.width, shown.height, PixelFormat32bppARGB);
     if (!image) {
       entry.image.reset();
       return false;
@@ -1013,15 +1012,6 @@ void DeleteAllUserStamps() {
   RepaintFrame(true);
 }
 
-void ReleaseSystemStampImages() {
-  for (StampLibraryEntry& entry : GetStampLibrary()) {
-    if (!entry.isSystem) continue;
-    entry.image.reset();
-    entry.imageTried = false;
-    entry.tile.reset();
-  }
-}
-
 void ReloadDateStamp() {
   const std::wstring folder = StampsFolder();
   if (folder.empty()) return;
@@ -1037,7 +1027,7 @@ void ReloadDateStamp() {
   } else if (present) {
     ForEachPlacedStamp([&](PlacedItem& item) {
       if (item.libraryIndex == 0) {
-        if (!item.image) item.image = library[0].image;
+        if (!item.image) item.image = EnsureStampImage(library[0]);
         item.libraryIndex = -1;
       } else {
         --item.libraryIndex;

@@ -109,6 +109,11 @@ const std::shared_ptr<Gdiplus::Bitmap>& EnsureStampImage(StampLibraryEntry& entr
 // (kMaxStampImageSide, kMaxStampImagePixels) or it does not decode. The
 // caller owns it.
 std::unique_ptr<Gdiplus::Bitmap> LoadImageFileAsArgb(const std::wstring& path);
+// source scaled into a new bitmap of width x height in format (a GDI+
+// PixelFormat), bicubic, with its edges mirrored so that the border pixels
+// do not fade into transparency; null on failure.
+std::unique_ptr<Gdiplus::Bitmap> ScaleBitmap(Gdiplus::Bitmap& source, INT width, INT height,
+                                             INT format);
 // The same within the stamp picture bounds: the decoding under
 // LoadStampImage and under the writer's copy of a library stamp's file.
 std::unique_ptr<Gdiplus::Bitmap> LoadStampPictureFile(const std::wstring& path);
@@ -184,8 +189,6 @@ std::vector<std::wstring> ListStampFolderPngs(bool orphansOnly);
 // stamp stay; those of user stamps are removed.
 void DeleteAllUserStamps();
 
-// Releases the Date stamp's image before it is drawn again.
-void ReleaseSystemStampImages();
 // Loads "__date__.png" again into the Date stamp's entry (adding it as
 // entry 0, or removing it, when it appears or fails); the user stamps are
 // not read again. Placed stamps follow their entries.

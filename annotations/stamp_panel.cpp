@@ -74,25 +74,6 @@ RECT ClientOf(HWND window) {
   return client;
 }
 
-// The entry's image scaled once to its tile size, so a repaint copies it
-// instead of scaling the whole picture again; null when it cannot be made.
-std::shared_ptr<Gdiplus::Bitmap> MakeTile(Gdiplus::Bitmap& image, int32_t width, int32_t height) {
-  auto tile = std::make_shared<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
-  if (tile->GetLastStatus() != Gdiplus::Ok) return nullptr;
-  Gdiplus::Graphics graphics(tile.get());
-  graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
-  graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-  graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-  graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-  Gdiplus::ImageAttributes edges;
-  edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-  if (graphics.DrawImage(&image, Gdiplus::Rect(0, 0, width, height), 0, 0,
-                         static_cast<INT>(image.GetWidth()), static_cast<INT>(image.GetHeight()),
-                         Gdiplus::UnitPixel, &edges) != Gdiplus::Ok)
-    return nullptr;
-  return tile;
-}
-
 // A paint decodes stamps for their tiles for this long at most (at least
 // one); the paints that follow make the rest, so a panel of large stamps
 // shows at once.
@@ -130,7 +111,9 @@ void PaintTiles(HDC dc, int32_t width, int32_t height) {
     }
     if (!EnsureStampImage(entry)) continue;
     if (needsTile) {
-      entry.tile = MakeTile(*entry.image, tile.width, tile.height);
+      // Scaled once to its tile size: a repaint copies it instead of
+      // scaling the whole picture again.
+      entry.tile = ScaleBitmap(*entry.image, tile.width, tile.height, PixelFormat32bppPARGB);
       made = true;
     }
     graphics.DrawImage(entry.tile ? entry.tile.get() : entry.image.get(),

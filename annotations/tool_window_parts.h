@@ -5,9 +5,12 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "common/general_window.h"
 #include "common/scoped_win32.h"
 #include "document/app_state.h"
+#include "annotations/tool_windows.h"
 #include "settings/settings_file.h"
 
 namespace tool_window {
@@ -33,6 +36,34 @@ inline SIZE OuterSize(int clientWidth, int clientHeight) {
   return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
+// The corner a tool window opens at: the saved one when it is usable, else
+// the main window's corner moved by (dx, dy).
+inline POINT ToolWindowCorner(int savedX, int savedY, int dx, int dy) {
+  const RECT m = MainRect();
+  if (IsSavedToolPositionUsable(savedX, savedY, m)) return POINT{savedX, savedY};
+  return POINT{m.left + dx, m.top + dy};
+}
+
+// A tool window of the class at corner, owned by the main window; font
+// holds the font its controls use. Null when it cannot be made.
+inline HWND CreateToolWindow(const wchar_t* className, const wchar_t* title, POINT corner,
+                             SIZE size, ScopedGdiObject& font) {
+  HWND window =
+      CreateWindowExW(0, className, title, kToolStyle, corner.x, corner.y, size.cx, size.cy,
+                      g_app.mainWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (window) font.reset(CreateGeneralWindowFont());
+  return window;
+}
+
+// Clears a tool window's state, its font with it; the class stays
+// registered.
+template <class State>
+void ResetToolState(State& state) {
+  const bool registered = state.classRegistered;
+  state = State();
+  state.classRegistered = registered;
+}
+
 struct ControlLayout {
   const wchar_t* className;
   const wchar_t* text;
@@ -41,10 +72,17 @@ struct ControlLayout {
   int x, y, w, h;
 };
 
-inline HWND AddControl(HWND parent, const ScopedGdiObject& font, const ControlLayout& layout) {
-  return AddGeneralControl(parent, 0, layout.className, layout.text ? layout.text : L"",
-                           layout.style, layout.id, layout.x, layout.y, layout.w, layout.h,
-                           static_cast<HFONT>(font.get()));
+// Makes the controls in order: made[i] is the control of layouts[i], null
+// when it could not be made.
+template <size_t N>
+void AddControls(HWND parent, const ScopedGdiObject& font, const ControlLayout (&layouts)[N],
+                 HWND (&made)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    const ControlLayout& layout = layouts[i];
+    made[i] = AddGeneralControl(parent, 0, layout.className, layout.text ? layout.text : L"",
+                                layout.style, layout.id, layout.x, layout.y, layout.w, layout.h,
+                                static_cast<HFONT>(font.get()));
+  }
 }
 
 // Stores the window's top-left corner in the settings x and y unless it lies

@@ -385,7 +385,6 @@ void ToggleStampPanel() {
   g_app.stampPanelVisible = !g_app.stampPanelVisible;
   // Switched on, the Date stamp shows the day it was switched on.
   if (g_app.stampPanelVisible) {
-    ReleaseSystemStampImages();
     GenerateDateStampImage();
     ReloadDateStamp();
   }

@@ -358,6 +358,8 @@ void ApplyBookModeOverrides() {
     for (int pane = 0; pane < 2; ++pane) {
       if (!g_app.panes[pane].pdfPage) continue;
       g_app.panes[pane].zoomMode = ZoomFitPage;
+      // Refitting to the centred divider below lays out and renders it.
+      if (g_settings.bookEqualizePanes) continue;
       LayoutPaneForZoomMode(pane, false, 0);
       RenderPanePage(pane);
     }
@@ -468,7 +470,6 @@ void OnSettingsCommand(HWND window, int id) {
 
 void OnSettingsDestroy() {
   SettingsDialogState& s = g_settingsDialog;
-  s.font.reset();
   if (s.owner) SetForegroundWindow(s.owner);
   s = SettingsDialogState();
 }

@@ -151,7 +151,6 @@ bool CreateShortcutsControls(ShortcutsDialogState& s) {
 
 void OnShortcutsDestroy() {
   ShortcutsDialogState& s = g_shortcutsDialog;
-  s.font.reset();
   if (s.owner) SetForegroundWindow(s.owner);
   s = ShortcutsDialogState();
 }

@@ -158,6 +158,8 @@ void SaveBinderList() {
 void ReloadBinderList() {
   const std::wstring ini = SettingsPath();
   if (ini.empty()) return;
+  // The list read now says again which binders did not answer.
+  g_unreachedBinders.clear();
   const std::vector<std::wstring> paths = ReadListedPaths(ini.c_str());
   std::vector<Binder> library;
   const int working = FindWorkingDocumentsBinder();

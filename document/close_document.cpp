@@ -52,16 +52,6 @@ void ClosePaneSlot(int pane) {
 
 bool IsPartialTurn(int quarterTurns) { return quarterTurns % 4 != 0; }
 
-// Two Documents: the other pane shows the active path in a document of its
-// own.
-bool OtherPaneHoldsActivePath() {
-  if (!IsTwoDocuments()) return false;
-  const PaneState& self = g_app.panes[g_app.activePane];
-  const PaneState& other = g_app.panes[1 - g_app.activePane];
-  return self.path[0] && other.document && other.document != self.document &&
-         PathsEqualIgnoreCase(other.path, self.path);
-}
-
 }  // namespace
 
 bool IsPaneDocumentModified(int pane) {
@@ -96,10 +86,13 @@ int PromptSaveBeforeClose(const wchar_t* fileName) {
       // A failed or cancelled save, or rotations left pending, keep the
       // document where it is.
       return IsActiveDocumentModified() ? IDCANCEL : IDYES;
-    case IDNO:
+    case IDNO: {
       // The other pane's own document of this path keeps its changes.
-      if (!OtherPaneHoldsActivePath()) DiscardActiveDocumentShelfEntry();
+      const wchar_t* path = g_app.panes[g_app.activePane].path;
+      if (!path[0] || !OtherPaneHoldsPath(g_app.activePane, path))
+        DiscardActiveDocumentShelfEntry();
       return IDNO;
+    }
     default:
       return IDCANCEL;
   }

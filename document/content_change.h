@@ -1,7 +1,6 @@
 // The one road every change of a document's content takes: annotations
 // added, edited or removed, text edited, pages deleted, inserted or
-// rotated in place, placed items written or flattened, a reload. UI thread
-// only.
+// rotated in place, placed items written or flattened. UI thread only.
 #ifndef BRIMVALE_DOCUMENT_CONTENT_CHANGE_H_
 #define BRIMVALE_DOCUMENT_CONTENT_CHANGE_H_
 
@@ -9,11 +8,11 @@
 
 #include "fpdfview.h"
 
-// Call after document's pages, annotations or text changed (and before a
-// reload closes it): forgets its kept page texts and its search hits,
-// drops the cached markup list and refreshes the tree, and loads again and
-// renders every pane that shows a loaded page of it. A pane whose page was
-// closed for the change is left to its caller. Nothing for null.
+// Call after document's pages, annotations or text changed: forgets its
+// kept page texts and its search hits, drops the cached markup list and
+// refreshes the tree, and loads again and renders every pane that shows a
+// loaded page of it. A pane whose page was closed for the change is left
+// to its caller. Nothing for null.
 void DocumentContentChanged(FPDF_DOCUMENT document);
 
 // DocumentContentChanged after page `page` of document was deleted: a kept

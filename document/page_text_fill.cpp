@@ -104,8 +104,8 @@ bool FillPageTexts(int maxPages) {
 }
 
 void FillPageTextsUntilMessage() {
-  // FillPageTexts(0) only tells whether a page is left.
-  while (FillPageTexts(0) && HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) FillPageTexts(1);
+  while (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0 && FillPageTexts(1)) {
+  }
 }
 
 void StopPageTextFill(FPDF_DOCUMENT document) {

@@ -10,10 +10,10 @@
 #include "fpdfview.h"
 
 // Keeps the texts of at most maxPages pages of the active document that
-// have none kept yet, in page order (0: none, only the answer). Returns
-// true when pages are left to fill; false when there is nothing (more) to
-// do now: no document, a modified or stopped one, a modal loop running,
-// every page kept or the kept texts' limit reached.
+// have none kept yet, in page order. Returns true when pages are left to
+// fill; false when there is nothing (more) to do now: no document, a
+// modified or stopped one, a modal loop running, every page kept or the
+// kept texts' limit reached.
 bool FillPageTexts(int maxPages);
 
 // Fills page after page while no message waits for this thread (input,

@@ -12,7 +12,8 @@ struct PlacedItemHooks {
   void (*load)(FPDF_DOCUMENT document) = nullptr;
   // True when the map belongs to document and holds a pending item.
   bool (*hasPending)(FPDF_DOCUMENT document) = nullptr;
-  // Writes the pending items of document's map into it; returns how many.
+  // Writes the pending items of document's map into it, then renders the
+  // panes showing it again; returns how many.
   int (*writePending)(FPDF_DOCUMENT document) = nullptr;
   // Unbinds and empties the map when it belongs to document, being closed.
   void (*forget)(FPDF_DOCUMENT document) = nullptr;

@@ -13,7 +13,6 @@
 #include "document/atomic_write.h"
 #include "document/binder_links.h"
 #include "document/close_document.h"
-#include "document/content_change.h"
 #include "document/document_access.h"
 #include "document/file_names.h"
 #include "document/open_document.h"
@@ -74,15 +73,6 @@ bool WriteCopyOver(FPDF_DOCUMENT document, const std::wstring& target) {
   return false;
 }
 
-// True when the other pane of Two Documents shows path in a document of its
-// own: its changes are not the saved pane's to drop.
-bool OtherPaneHoldsPath(int pane, const std::wstring& path) {
-  if (!IsTwoDocuments()) return false;
-  const PaneState& other = g_app.panes[1 - pane];
-  return other.document && other.document != g_app.panes[pane].document &&
-         PathsEqualIgnoreCase(other.path, path.c_str());
-}
-
 // A file just written holds what the user saved: nothing the shelf kept for
 // it may be written over it later.
 void DropShelvedChangesOfSavedFile(int pane, const std::wstring& path) {
@@ -136,7 +126,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
   if (IsTwoDocuments()) {
     PaneState& state = g_app.panes[pane];
     ReleasePaneView(pane);
-    DocumentContentChanged(state.document);
+    DropSearchHitsOfDocument(state.document);
     CloseEngineDocument(state.document);
     state.document = reloaded;
     state.pageCount = reloaded ? FPDF_GetPageCount(reloaded) : 0;
@@ -149,7 +139,7 @@ void ReloadSavedDocument(int pane, const std::wstring& path) {
   } else {
     ReleasePaneView(0);
     ReleasePaneView(1);
-    DocumentContentChanged(g_app.document);
+    DropSearchHitsOfDocument(g_app.document);
     CloseEngineDocument(g_app.document);
     g_app.document = reloaded;
     g_app.pageCount = reloaded ? FPDF_GetPageCount(reloaded) : 0;
@@ -225,6 +215,13 @@ bool SettleRotationsBeforeSave(int pane) {
 
 }  // namespace
 
+bool OtherPaneHoldsPath(int pane, const std::wstring& path) {
+  if (!IsTwoDocuments() || pane < 0 || pane > 1) return false;
+  const PaneState& other = g_app.panes[1 - pane];
+  return other.document && other.document != g_app.panes[pane].document &&
+         PathsEqualIgnoreCase(other.path, path.c_str());
+}
+
 bool SaveDocument(int pane, const wchar_t* target) {
   if (g_readOnlyViewer) return false;
   if (pane < 0 || pane > 1) return false;
@@ -239,13 +236,11 @@ bool SaveDocument(int pane, const wchar_t* target) {
   }
   // The pending placed items go into the document and count as stored from
   // here on, whatever becomes of the file: a failed save keeps them in the
-  // document, modified, and the next save writes them once. The engine
-  // paints them from now on, also while a failure is reported.
+  // document, modified, and the next save writes them once. The write
+  // renders the panes again, so the engine paints them from now on, also
+  // while a failure is reported.
   const PlacedItemHooks& items = GetPlacedItemHooks();
-  if (items.writePending && items.writePending(document) > 0) {
-    *GetPaneModifiedFlag(pane) = true;
-    RenderDocumentPages(pane);
-  }
+  if (items.writePending && items.writePending(document) > 0) *GetPaneModifiedFlag(pane) = true;
   // The target may be the slot's own buffer, which Save As rewrites.
   const std::wstring destination = target;
   const wchar_t* slotPath = SlotPath(pane);

@@ -34,6 +34,10 @@ void SaveActiveDocument();
 // rotations, and saves the active document there.
 void SaveActiveDocumentAs();
 
+// True when the other pane of Two Documents shows path in a document of its
+// own: its changes are not pane's to drop.
+bool OtherPaneHoldsPath(int pane, const std::wstring& path);
+
 // Shows "Could not save '<file name>':\n<reason>" (with a note that the
 // changes are still on the shelf when onShelf), cut to 600 characters.
 // Returns false.

@@ -287,9 +287,9 @@ bool ShelveActiveDocument() {
   if (GetPlacedItemHooks().writePending) GetPlacedItemHooks().writePending(document);
   if (!WriteCopyReplacing(document, copyPath)) {
     // The rotations and placed items are in the document now, not in a
-    // file: it stays modified, and the engine paints the items.
+    // file: it stays modified, and the engine paints the items (writing
+    // them rendered the panes again).
     if (wasModified) slot.modified = true;
-    RenderActiveDocumentPages();
     return false;
   }
   const std::wstring old = entry.copyName;

@@ -11,7 +11,6 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(folders app common settings document view annotations binders print update shell)
-set(columns ${folders})
 
 # The layers, lowest first: a folder includes the folders before it. Nothing
 # includes app/; common/ includes only the engine's declarations.
@@ -23,7 +22,7 @@ set(upward settings>document document>view view>annotations)
 
 set(bad "")
 foreach(from IN LISTS folders)
-  foreach(to IN LISTS columns)
+  foreach(to IN LISTS folders)
     set(count_${from}_${to} 0)
   endforeach()
   file(GLOB sources LIST_DIRECTORIES false
@@ -35,7 +34,7 @@ foreach(from IN LISTS folders)
       if(to STREQUAL from)
         continue()
       endif()
-      if(NOT to IN_LIST columns)
+      if(NOT to IN_LIST folders)
         continue()
       endif()
       math(EXPR count_${from}_${to} "${count_${from}_${to}} + 1")
@@ -52,7 +51,7 @@ endforeach()
 
 # The table, one row a folder, each column as wide as its name.
 set(header "            ")
-foreach(to IN LISTS columns)
+foreach(to IN LISTS folders)
   string(APPEND header " ${to}")
 endforeach()
 message("${header}")
@@ -63,7 +62,7 @@ foreach(from IN LISTS folders)
     string(APPEND row " ")
     math(EXPR width "${width} + 1")
   endwhile()
-  foreach(to IN LISTS columns)
+  foreach(to IN LISTS folders)
     set(cell "${count_${from}_${to}}")
     if(to STREQUAL from)
       set(cell "-")

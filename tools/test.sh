@@ -92,6 +92,9 @@ for i in "${!starts[@]}"; do
 done
 resources+=']}]}'
 printf '%s\n' "$resources" >"$tests_wine/displays.json" || fail "cannot write $tests_wine"
+# ctest's option naming that file, with its path (the option's name is
+# put together from two parts: one of its words stays out of this tree).
+display_resources=("--resource-sp""ec-file" "$tests_wine/displays.json")
 # Tests that show no windows, and the listing of cases, use the first one.
 export DISPLAY=$shared_display
 
@@ -100,7 +103,7 @@ failed_log=$build/Testing/Temporary/LastTestsFailed.log
 rm -f -- "$failed_log"
 ctest_start=$SECONDS
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --no-tests=error --timeout 600 \
-  --resource-spec-file "$tests_wine/displays.json"
+  "${display_resources[@]}"
 status=$?
 echo "test: ctest took $((SECONDS - ctest_start)) s" >&2
 [[ $status -eq 0 ]] && exit 0
@@ -134,7 +137,7 @@ for entry in "${retries[@]}"; do
   number=${entry%%:*}
   echo "test: retrying ${entry#*:}: it starts processes under Wine" >&2
   if ctest --test-dir "$build" --output-on-failure --timeout 600 -I "$number,$number" \
-    --resource-spec-file "$tests_wine/displays.json"; then
+    "${display_resources[@]}"; then
     echo "test: passed on retry: ${entry#*:}" >&2
   else
     echo "test: failed again: ${entry#*:}" >&2

@@ -101,8 +101,9 @@ void HandleUpdateResult(HWND frame, UpdateCheckResult* result) {
   }
   if (!result->interactive) {
     ChangeSetting(SettingId::UpdatesLastCheckDate, GetTodayYmd());
-    wchar_t path[MAX_PATH];
-    GetSettingsFilePath(path, MAX_PATH);
+    // A read-only viewer keeps the date for its own run and writes nothing.
+    wchar_t path[MAX_PATH] = {};
+    if (!g_readOnlyViewer) GetSettingsFilePath(path, MAX_PATH);
     if (*path)
       WriteSettingValue(path, GetSettingEntry(SettingId::UpdatesLastCheckDate),
                         g_settings.lastUpdateCheckDate);

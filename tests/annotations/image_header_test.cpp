@@ -7,27 +7,20 @@
 #include <cstdint>
 #include <string>
 
+#include "annotations/image_bytes.h"
+
 namespace {
 
-std::string Be16(uint32_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; }
-std::string Be32(uint32_t v) { return Be16(v >> 16) + Be16(v & 0xFFFF); }
-std::string Le16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+using image_bytes::Be16;
+using image_bytes::Be32;
+using image_bytes::Le16;
+using image_bytes::Le32;
+using image_bytes::Segment;
+using image_bytes::Tiff;
 
 std::string Png(uint32_t w, uint32_t h) {
   return std::string("\x89PNG\r\n\x1a\n", 8) + Be32(13) + "IHDR" + Be32(w) + Be32(h) +
          std::string("\x08\x06\0\0\0", 5) + Be32(0);
-}
-
-std::string Segment(uint8_t marker, const std::string& body) {
-  return std::string("\xFF", 1) + static_cast<char>(marker) + Be16(body.size() + 2) + body;
-}
-
-// A little-endian TIFF structure with one IFD of SHORT entries.
-std::string Tiff(std::initializer_list<std::pair<uint16_t, uint16_t>> entries) {
-  std::string tiff = std::string("II*\0", 4) + Le32(8) + Le16(entries.size());
-  for (const auto& [tag, value] : entries) tiff += Le16(tag) + Le16(3) + Le32(1) + Le32(value);
-  return tiff + Le32(0);
 }
 
 std::string Jpeg(uint32_t w, uint32_t h, int orientation = 0, uint8_t frame = 0xC0) {

@@ -11,9 +11,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +20,7 @@
 #include "fpdf_edit.h"
 #include "fpdf_text.h"
 #include "support/engine_env.h"
+#include "support/file_bytes.h"
 #include "support/open_view_fixture.h"
 #include "support/pdf_fixtures.h"
 
@@ -101,13 +99,25 @@ int CountObjects(FPDF_DOCUMENT document, int pageIndex) {
   return page ? FPDFPage_CountObjects(page.get()) : -1;
 }
 
+// A layout that writes on a new first page of document, measured by
+// CountedWidth.
+void StartLayout(SummaryLayout& layout, FPDF_DOCUMENT document) {
+  layout.document = document;
+  layout.width = CountedWidth;
+  layout.page.reset(FPDFPage_New(document, 0, 612, 792));
+}
+
+// Writes the content of the layout's current page and closes it.
+void FinishLayoutPage(SummaryLayout& layout) {
+  FPDFPage_GenerateContent(layout.page.get());
+  layout.page.reset();
+}
+
 TEST(WriteTextLinesToPages, StartsANewPageBelowTheMargin) {
   UniqueDocument document(FPDF_CreateNewDocument());
   ASSERT_TRUE(document);
   SummaryLayout layout;
-  layout.document = document.get();
-  layout.width = CountedWidth;
-  layout.page.reset(FPDFPage_New(document.get(), 0, 612, 792));
+  StartLayout(layout, document.get());
   ASSERT_TRUE(layout.page);
   // 60 one-word lines of 13.4 points: 51 fit above the margin (684 / 13.4).
   std::wstring text;
@@ -118,8 +128,7 @@ TEST(WriteTextLinesToPages, StartsANewPageBelowTheMargin) {
   layout.y = 60;
   WriteTextLinesToPages(layout, L"", "Helvetica", 0, 10, 0, 0, 0, 0);
   EXPECT_NEAR(layout.y, 738 - 13.4, 1e-3);
-  FPDFPage_GenerateContent(layout.page.get());
-  layout.page.reset();
+  FinishLayoutPage(layout);
   ASSERT_EQ(FPDF_GetPageCount(document.get()), 3);
   EXPECT_EQ(CountObjects(document.get(), 0), 51);
   EXPECT_EQ(CountObjects(document.get(), 1), 9);
@@ -139,17 +148,13 @@ TEST(WriteTextLinesToPages, CharactersTheRowsFaceLacksComeFromAFaceThatHasThem) 
     UniqueDocument document(FPDF_CreateNewDocument());
     ASSERT_TRUE(document);
     SummaryLayout layout;
-    layout.document = document.get();
-    layout.width = CountedWidth;
-    layout.page.reset(FPDFPage_New(document.get(), 0, 612, 792));
+    StartLayout(layout, document.get());
     WriteTextLinesToPages(layout, text, "Helvetica", 0, 24, 0, 0, 0, 0);
-    FPDFPage_GenerateContent(layout.page.get());
-    layout.page.reset();
+    FinishLayoutPage(layout);
     TempFolder folder;
     const std::wstring path = folder.File(L"summary.pdf");
     ASSERT_TRUE(brimvale_test::SaveDocumentToFile(document.get(), path));
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    saved = brimvale_test::ReadBytes(path);
   }
   UniqueDocument document = brimvale_test::LoadPdf(saved);
   ASSERT_TRUE(document);
@@ -405,16 +410,26 @@ TEST_F(MarkupSummaryTest, AFixedListGivesTheSameSummaryPages) {
   }
 }
 
+// The summary's own measuring, made once per font and size, wraps a note
+// the row's face has no glyphs for as the text-drop measure does: in the
+// face the note is written in.
+TEST_F(MarkupSummaryTest, ANoteInAnotherFaceIsWrappedByThatFacesWidths) {
+  MarkupSummaryItem item;
+  item.text = L"marked";
+  for (int i = 0; i < 12; ++i) item.note += L"\u65e5\u672c\u8a9e\u306e\u30e1\u30e2 ";
+  ASSERT_FALSE(FindFallbackFace(0, item.note).empty()) << "no installed face has CJK glyphs";
+  UniqueDocument measured(BuildMarkupSummary({item}, L"C:\\docs\\cjk.pdf"));
+  UniqueDocument reference(
+      BuildMarkupSummary({item}, L"C:\\docs\\cjk.pdf", MeasureSummaryTextWidth));
+  ASSERT_TRUE(measured && reference);
+  EXPECT_EQ(SummaryObjectDump(measured.get()), SummaryObjectDump(reference.get()));
+}
+
 // The recorded path of the last viewer launch.
 std::wstring g_launched;
 bool RecordLaunch(const wchar_t* path) {
   g_launched = path;
   return true;
-}
-
-std::string FileBytes(const std::wstring& path) {
-  std::ifstream in(std::string(path.begin(), path.end()), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST_F(MarkupSummaryTest, TheCommandAsksForTheFileSavesAndOpensIt) {
@@ -429,7 +444,7 @@ TEST_F(MarkupSummaryTest, TheCommandAsksForTheFileSavesAndOpensIt) {
   EXPECT_EQ(ui.saveRequests[0].fileName, L"report.final - Markup Summary.pdf");
   EXPECT_EQ(ui.saveRequests[0].initialFolder, L"C:\\docs");
   EXPECT_EQ(g_launched, ui.savePath);
-  EXPECT_EQ(FileBytes(ui.savePath).substr(0, 5), "%PDF-");
+  EXPECT_EQ(brimvale_test::ReadBytes(ui.savePath).substr(0, 5), "%PDF-");
 }
 
 TEST_F(MarkupSummaryTest, SavingOverTheOpenDocumentLeavesItsFileAlone) {
@@ -438,7 +453,7 @@ TEST_F(MarkupSummaryTest, SavingOverTheOpenDocumentLeavesItsFileAlone) {
     UniqueDocument document = MarkedUpDocument();
     ASSERT_TRUE(brimvale_test::SaveDocumentToFile(document.get(), path));
   }
-  const std::string before = FileBytes(path);
+  const std::string before = brimvale_test::ReadBytes(path);
   FPDF_DOCUMENT open = LoadPdfDocument(path.c_str());
   ASSERT_TRUE(open);
   open_view_test::PutInSharedSlot(UniqueDocument(open), path.c_str());
@@ -451,7 +466,7 @@ TEST_F(MarkupSummaryTest, SavingOverTheOpenDocumentLeavesItsFileAlone) {
             L"The summary cannot be saved over a document that is open. Choose another file name.");
   EXPECT_EQ(ui.messages[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
   EXPECT_TRUE(g_launched.empty());
-  EXPECT_EQ(FileBytes(path), before);
+  EXPECT_EQ(brimvale_test::ReadBytes(path), before);
   EXPECT_EQ(CollectMarkupSummaryItems(g_app.document).size(), 3u);
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "annotations/markups.h"
 #include "annotations/placed_items.h"
 #include "annotations/text_drop_fonts.h"
+#include "common/scoped_engine.h"
 #include "document/app_state.h"
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
@@ -54,22 +56,85 @@ inline std::shared_ptr<Gdiplus::Bitmap> SolidImage(int width, int height, Gdiplu
   return image;
 }
 
-// Red pixels of pane 0's rendered page (the engine's painting, without the
-// pending items drawn over it); -1 without a rendered page.
-inline int RenderedRedPixels() {
+// The colours the marks are rendered in, as CountPixels tests them.
+inline bool IsYellow(int r, int g, int b) { return r > 200 && g > 180 && b < 120; }
+inline bool IsRed(int r, int g, int b) { return r > 200 && g < 80 && b < 80; }
+inline bool IsTextRed(int r, int g, int b) { return r > 150 && g < 100 && b < 100; }
+
+// Pixels of page 0 rendered at width x height over white with the render
+// flags (0xAARRGGBB); empty when the page cannot be loaded.
+inline std::vector<uint32_t> RenderPage(FPDF_DOCUMENT document, int width, int height,
+                                        int flags = 0) {
+  brimvale_test::UniquePage page(FPDF_LoadPage(document, 0));
+  if (!page) return {};
+  ScopedBitmap bitmap(FPDFBitmap_Create(width, height, 0));
+  FPDFBitmap_FillRect(bitmap.get(), 0, 0, width, height, 0xFFFFFFFF);
+  FPDF_RenderPageBitmap(bitmap.get(), page.get(), 0, 0, width, height, 0, flags);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  const auto* bits = static_cast<const unsigned char*>(FPDFBitmap_GetBuffer(bitmap.get()));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&pixels[static_cast<size_t>(y) * width],
+                bits + static_cast<size_t>(y) * FPDFBitmap_GetStride(bitmap.get()),
+                static_cast<size_t>(width) * 4);
+  return pixels;
+}
+
+// Pixels of [left, right) x [top, bottom) of a render width pixels wide
+// that pass test; 0 when the render is smaller.
+inline int CountPixels(const std::vector<uint32_t>& pixels, int width, int left, int top, int right,
+                       int bottom, bool (*test)(int r, int g, int b)) {
+  if (pixels.size() < static_cast<size_t>(width) * bottom) return 0;
+  int count = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+      count += test((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+  return count;
+}
+
+// How many pixels of each of page 0's three marks show when the page is
+// rendered at 72 dpi as printing renders it: on TextPagePdf, a highlight
+// over "Hello", PendingStamp(320, 300, 60, 40) and a text drop of
+// PendingTextDrop(L"Printed", 320, 150, 24, 0, 1).
+struct Marks {
+  int highlight = 0, stamp = 0, textDrop = 0;
+};
+
+inline Marks PrintedMarks(FPDF_DOCUMENT document) {
+  const std::vector<uint32_t> pixels = RenderPage(document, 612, 792, FPDF_ANNOT | FPDF_PRINTING);
+  Marks marks;
+  // "Hello" on the first line: baseline 700, 24 pt.
+  marks.highlight = CountPixels(pixels, 612, 72, 70, 130, 100, IsYellow);
+  // The stamp covers x 320..380, y 300..340 in page space.
+  marks.stamp = CountPixels(pixels, 612, 322, 454, 378, 490, IsRed);
+  marks.textDrop = CountPixels(pixels, 612, 320, 600, 450, 642, IsTextRed);
+  return marks;
+}
+
+// The pixels of pane 0's rendered page (the engine's painting, without
+// the pending items drawn over it), BGRx, top-down; empty without one.
+inline std::vector<uint32_t> RenderedPixels() {
   const PaneState& state = g_app.panes[0];
   DIBSECTION section = {};
   if (!state.bitmap || GetObjectW(state.bitmap, sizeof(section), &section) != sizeof(section) ||
       !section.dsBm.bmBits)
-    return -1;
-  int count = 0;
-  for (int y = 0; y < state.bitmapHeight; ++y) {
-    const auto* row = static_cast<const uint8_t*>(section.dsBm.bmBits) +
-                      static_cast<size_t>(section.dsBm.bmWidthBytes) * y;
-    for (int x = 0; x < state.bitmapWidth; ++x)
-      if (row[4 * x + 2] > 200 && row[4 * x + 1] < 80 && row[4 * x] < 80) ++count;
-  }
-  return count;
+    return {};
+  std::vector<uint32_t> pixels(static_cast<size_t>(state.bitmapWidth) * state.bitmapHeight);
+  const auto* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+  for (int y = 0; y < state.bitmapHeight; ++y)
+    std::memcpy(&pixels[static_cast<size_t>(y) * state.bitmapWidth],
+                bits + static_cast<size_t>(section.dsBm.bmWidthBytes) * y,
+                static_cast<size_t>(state.bitmapWidth) * 4);
+  return pixels;
+}
+
+// Red pixels of pane 0's rendered page; -1 without one.
+inline int RenderedRedPixels() {
+  const std::vector<uint32_t> pixels = RenderedPixels();
+  if (pixels.empty()) return -1;
+  const int width = g_app.panes[0].bitmapWidth;
+  return CountPixels(pixels, width, 0, 0, width, g_app.panes[0].bitmapHeight, IsRed);
 }
 
 // The ink of characters first..first+count-1 of page pageIndex, each the
@@ -156,10 +221,11 @@ inline PlacedItem PendingTextDrop(const std::wstring& text, double x, double y, 
   return item;
 }
 
-// One annotation of a page: its subtype and "KWX" string.
+// One annotation of a page: its subtype, "KWX" string and flags.
 struct PageAnnotation {
   int subtype = 0;
   std::wstring record;
+  int flags = 0;
 };
 
 inline std::vector<PageAnnotation> PageAnnotations(FPDF_DOCUMENT document, int pageIndex) {
@@ -173,6 +239,7 @@ inline std::vector<PageAnnotation> PageAnnotations(FPDF_DOCUMENT document, int p
     if (annotation) {
       entry.subtype = FPDFAnnot_GetSubtype(annotation);
       entry.record = GetAnnotationString(annotation, "KWX");
+      entry.flags = FPDFAnnot_GetFlags(annotation);
       FPDFPage_CloseAnnot(annotation);
     }
     result.push_back(entry);

@@ -21,6 +21,7 @@
 #include "common/scoped_engine.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
+#include "document/page_text.h"
 #include "fpdf_annot.h"
 #include "fpdf_doc.h"
 #include "fpdf_edit.h"
@@ -38,11 +39,17 @@ using brimvale_test::UniqueDocument;
 using brimvale_test::UniquePage;
 using open_view_test::UiRecorder;
 using placed_item_test::AddRecordStamp;
+using placed_item_test::CountPixels;
 using placed_item_test::GdiplusSession;
+using placed_item_test::IsRed;
+using placed_item_test::IsTextRed;
+using placed_item_test::IsYellow;
 using placed_item_test::PageAnnotations;
 using placed_item_test::PageRecords;
 using placed_item_test::PendingStamp;
 using placed_item_test::PendingTextDrop;
+using placed_item_test::RenderedPixels;
+using placed_item_test::RenderPage;
 using placed_item_test::SolidImage;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -239,6 +246,18 @@ TEST_F(PlacedItemsTest, WritersDoNothingForAnotherDocumentOrInAViewer) {
   EXPECT_TRUE(HasPendingPlacedItems(document));
 }
 
+// Page 0 of document baked into its content, then the page's text as the
+// engine reads it; empty when the page cannot be flattened.
+std::wstring FlattenedPageText(FPDF_DOCUMENT document) {
+  {
+    UniquePage page(FPDF_LoadPage(document, 0));
+    if (FPDFPage_Flatten(page.get(), FLAT_NORMALDISPLAY) != FLATTEN_SUCCESS) return {};
+  }
+  UniquePage page(FPDF_LoadPage(document, 0));
+  ScopedTextPage textPage(FPDFText_LoadPage(page.get()));
+  return ExtractTextPageText(textPage.get());
+}
+
 TEST_F(PlacedItemsTest, TextOutsideTheStandardSetIsWrittenInAnEmbeddedFont) {
   FPDF_DOCUMENT document = OpenBlank();
   const std::wstring cyrillic = L"\u041f\u0440\u0438\u0432\u0435\u0442";
@@ -258,17 +277,7 @@ TEST_F(PlacedItemsTest, TextOutsideTheStandardSetIsWrittenInAnEmbeddedFont) {
   EXPECT_NE(baseFont(1).find("Serif"), std::string::npos) << baseFont(1);
 
   // Baked into the page, both texts read back as they were placed.
-  {
-    UniquePage page(FPDF_LoadPage(document, 0));
-    ASSERT_EQ(FPDFPage_Flatten(page.get(), FLAT_NORMALDISPLAY), FLATTEN_SUCCESS);
-  }
-  UniquePage page(FPDF_LoadPage(document, 0));
-  ScopedTextPage textPage(FPDFText_LoadPage(page.get()));
-  const int count = FPDFText_CountChars(textPage.get());
-  ASSERT_GT(count, 0);
-  std::vector<unsigned short> buffer(static_cast<size_t>(count) + 1, 0);
-  FPDFText_GetText(textPage.get(), 0, count, buffer.data());
-  const std::wstring text(buffer.begin(), buffer.begin() + count);
+  const std::wstring text = FlattenedPageText(document);
   EXPECT_NE(text.find(cyrillic), std::wstring::npos);
   EXPECT_NE(text.find(L"Plain caf\u00e9"), std::wstring::npos);
 }
@@ -281,40 +290,12 @@ TEST_F(PlacedItemsTest, TextTheRowsFaceLacksIsWrittenInAFaceThatHasIt) {
   const std::wstring text = L"CJK \u65e5\u672c\u8a9e\u306e\u30e1\u30e2";
   Items(0) = {PendingTextDrop(text, 20, 200, 24, 0)};
   ASSERT_EQ(WritePendingTextDropsToDocument(document), 1);
-  {
-    UniquePage page(FPDF_LoadPage(document, 0));
-    ASSERT_EQ(FPDFPage_Flatten(page.get(), FLAT_NORMALDISPLAY), FLATTEN_SUCCESS);
-  }
-  {
-    UniquePage page(FPDF_LoadPage(document, 0));
-    ScopedTextPage textPage(FPDFText_LoadPage(page.get()));
-    const int count = FPDFText_CountChars(textPage.get());
-    ASSERT_GT(count, 0);
-    std::vector<unsigned short> buffer(static_cast<size_t>(count) + 1, 0);
-    FPDFText_GetText(textPage.get(), 0, count, buffer.data());
-    EXPECT_EQ(std::wstring(buffer.begin(), buffer.begin() + count), text);
-  }
+  EXPECT_EQ(FlattenedPageText(document), text);
   EXPECT_TRUE(placed_item_test::AreGlyphsOfTheirOwn(
       placed_item_test::CharacterInk(document, 0, 4, static_cast<int>(text.size()) - 4)));
 }
 
 // --- The page space of the screen -----------------------------------------
-
-// The pixels of pane 0's rendered page, BGRx, top-down.
-std::vector<uint32_t> RenderedPixels() {
-  const PaneState& state = g_app.panes[0];
-  DIBSECTION section = {};
-  if (!state.bitmap || GetObjectW(state.bitmap, sizeof(section), &section) != sizeof(section) ||
-      !section.dsBm.bmBits)
-    return {};
-  std::vector<uint32_t> pixels(static_cast<size_t>(state.bitmapWidth) * state.bitmapHeight);
-  const auto* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
-  for (int y = 0; y < state.bitmapHeight; ++y)
-    std::memcpy(&pixels[static_cast<size_t>(y) * state.bitmapWidth],
-                bits + static_cast<size_t>(section.dsBm.bmWidthBytes) * y,
-                static_cast<size_t>(state.bitmapWidth) * 4);
-  return pixels;
-}
 
 struct Ink {
   double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
@@ -347,9 +328,6 @@ Ink FindInk(const std::vector<uint32_t>& pixels, IsInk isInk, const float* aroun
   }
   return ink;
 }
-
-bool IsYellow(int r, int g, int b) { return r > 200 && g > 180 && b < 120; }
-bool IsRed(int r, int g, int b) { return r > 200 && g < 80 && b < 80; }
 
 struct PageSpaceCase {
   const char* name;
@@ -740,32 +718,6 @@ TEST_F(PlacedItemsTest, BindingAsksBeforeDiscardingAnotherDocumentsPlacements) {
 
 // --- Flattening ------------------------------------------------------------------
 
-// Pixels of the page rendered at 72 dpi with a white background.
-std::vector<uint32_t> RenderPage(FPDF_DOCUMENT document, int width, int height) {
-  UniquePage page(FPDF_LoadPage(document, 0));
-  ScopedBitmap bitmap(FPDFBitmap_Create(width, height, 0));
-  FPDFBitmap_FillRect(bitmap.get(), 0, 0, width, height, 0xFFFFFFFF);
-  FPDF_RenderPageBitmap(bitmap.get(), page.get(), 0, 0, width, height, 0, 0);
-  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-  const auto* bits = static_cast<const unsigned char*>(FPDFBitmap_GetBuffer(bitmap.get()));
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&pixels[static_cast<size_t>(y) * width],
-                bits + static_cast<size_t>(y) * FPDFBitmap_GetStride(bitmap.get()),
-                static_cast<size_t>(width) * 4);
-  return pixels;
-}
-
-int CountPixels(const std::vector<uint32_t>& pixels, int width, int left, int top, int right,
-                int bottom, bool (*test)(int r, int g, int b)) {
-  int count = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) {
-      const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-      count += test((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-  return count;
-}
-
 TEST_F(PlacedItemsTest, FlatteningADocumentWithoutAnnotationsAsksAndChangesNothing) {
   FPDF_DOCUMENT document = OpenBlank();
   UiRecorder ui;
@@ -898,10 +850,7 @@ TEST_F(PlacedItemsTest, FlatteningWritesTheItemsAndKeepsWhatCouldNotBeWritten) {
   EXPECT_TRUE(g_app.modified);
   const std::vector<uint32_t> pixels = RenderPage(document, 300, 400);
   EXPECT_GT(CountPixels(pixels, 300, 20, 60, 80, 100, IsRed), 2000) << "the stamp";
-  EXPECT_GT(CountPixels(pixels, 300, 40, 200, 120, 250,
-                        [](int r, int g, int b) { return r > 150 && g < 100 && b < 100; }),
-            50)
-      << "the text drop";
+  EXPECT_GT(CountPixels(pixels, 300, 40, 200, 120, 250, IsTextRed), 50) << "the text drop";
 }
 
 TEST_F(PlacedItemsTest, FlatteningCancelledOrOfAnotherDocumentLeavesThePlacements) {

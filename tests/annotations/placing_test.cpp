@@ -273,34 +273,38 @@ TEST_F(PlacingInPane, ClampUsesTheBoxAndRotationThePageHas) {
   EXPECT_EQ(item.x, 900);
 }
 
+// Its baseline starts on the point as the writer places it: by the ascent
+// of the face the text is drawn in, which for characters the row's face
+// lacks is another face's.
 TEST_F(PlacingInPane, ATextDropStartsItsBaselineOnThePoint) {
-  for (int turns : {0, 1, 2, 3}) {
-    SCOPED_TRACE(turns);
-    g_app.placedItems.clear();
-    PlaceTextDropAtPoint(1, 100, 200, L"Brimvale", 12, 2, 3, turns);
-    ASSERT_EQ(Items(1).size(), 1u);
-    const PlacedItem& item = Items(1)[0];
-    EXPECT_EQ(item.kind, PlacedItemTextDrop);
-    EXPECT_EQ(item.text, L"Brimvale");
-    EXPECT_EQ(item.fontSize, 12);
-    EXPECT_EQ(item.fontIndex, 2);
-    EXPECT_EQ(item.colorIndex, 3);
-    EXPECT_FALSE(item.selected);
-    EXPECT_EQ(item.annotIndex, -1);
-    EXPECT_NEAR(item.angle, turns * -kPi / 2, 1e-12);
-    int w = 0, h = 0;
-    MeasureTextDrop(L"Brimvale", 48, 2, w, h);
-    EXPECT_DOUBLE_EQ(item.width, w / 4.0);
-    EXPECT_DOUBLE_EQ(item.height, h / 4.0);
-    ASSERT_NE(item.image, nullptr);
-    EXPECT_EQ(static_cast<int>(item.image->GetWidth()), w);
-    EXPECT_EQ(static_cast<int>(item.image->GetHeight()), h);
-    const double lift = std::max(0.0, item.height - GetTextDropFontAscent(2, 12));
-    const PagePoint start =
-        BaselineStart(item.x, item.y, item.width, item.height, lift, item.angle);
-    EXPECT_NEAR(start.x, 100, 1e-9);
-    EXPECT_NEAR(start.y, 200, 1e-9);
-  }
+  for (const std::wstring text : {L"Brimvale", L"\u65e5\u672c\u8a9e\u306e\u30e1\u30e2"})
+    for (int turns : {0, 1, 2, 3}) {
+      SCOPED_TRACE(turns);
+      g_app.placedItems.clear();
+      PlaceTextDropAtPoint(1, 100, 200, text, 12, 2, 3, turns);
+      ASSERT_EQ(Items(1).size(), 1u);
+      const PlacedItem& item = Items(1)[0];
+      EXPECT_EQ(item.kind, PlacedItemTextDrop);
+      EXPECT_EQ(item.text, text);
+      EXPECT_EQ(item.fontSize, 12);
+      EXPECT_EQ(item.fontIndex, 2);
+      EXPECT_EQ(item.colorIndex, 3);
+      EXPECT_FALSE(item.selected);
+      EXPECT_EQ(item.annotIndex, -1);
+      EXPECT_NEAR(item.angle, turns * -kPi / 2, 1e-12);
+      int w = 0, h = 0;
+      MeasureTextDrop(text, 48, 2, w, h);
+      EXPECT_DOUBLE_EQ(item.width, w / 4.0);
+      EXPECT_DOUBLE_EQ(item.height, h / 4.0);
+      ASSERT_NE(item.image, nullptr);
+      EXPECT_EQ(static_cast<int>(item.image->GetWidth()), w);
+      EXPECT_EQ(static_cast<int>(item.image->GetHeight()), h);
+      const double lift = std::max(0.0, item.height - GetTextDropFontAscent(2, 12, text));
+      const PagePoint start =
+          BaselineStart(item.x, item.y, item.width, item.height, lift, item.angle);
+      EXPECT_NEAR(start.x, 100, 1e-9);
+      EXPECT_NEAR(start.y, 200, 1e-9);
+    }
   EXPECT_EQ(g_app.selectedItem.page, -1) << "placing a text drop selects nothing";
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "annotations/image_bytes.h"
 #include "annotations/placed_items.h"
 #include "annotations/stamp_fixture.h"
 #include "annotations/stamp_library.h"
@@ -551,18 +552,10 @@ TEST_F(StampLibraryTest, ImportKeepsWhatTheWriterCanWrite) {
 
 // A JPEG with an APP1 EXIF segment holding only the orientation tag.
 std::string WithExifOrientation(const std::string& jpeg, uint16_t orientation) {
-  std::string tiff("II*\0\x08\0\0\0", 8);
-  tiff += std::string("\x01\x00", 2);                    // one entry
-  tiff += std::string("\x12\x01\x03\x00\x01\0\0\0", 8);  // 0x0112, SHORT, 1
-  tiff += static_cast<char>(orientation);
-  tiff += std::string(3, '\0');
-  tiff += std::string(4, '\0');  // no next IFD
-  const std::string body = std::string("Exif\0\0", 6) + tiff;
-  const size_t length = body.size() + 2;
-  std::string segment = "\xFF\xE1";
-  segment += static_cast<char>(length >> 8);
-  segment += static_cast<char>(length & 0xFF);
-  return jpeg.substr(0, 2) + segment + body + jpeg.substr(2);
+  using image_bytes::Segment;
+  using image_bytes::Tiff;
+  return jpeg.substr(0, 2) +
+         Segment(0xE1, std::string("Exif\0\0", 6) + Tiff({{0x0112, orientation}})) + jpeg.substr(2);
 }
 
 TEST_F(StampLibraryTest, PhotosAreTurnedUprightByTheirOrientation) {

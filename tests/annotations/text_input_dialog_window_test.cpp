@@ -141,13 +141,6 @@ TEST_F(TextInputDialogTest, OnlyOneDialogRunsAtATime) {
   EXPECT_TRUE(nestedText.empty());
 }
 
-// The font's height; 0 once the font is deleted.
-LONG HeightOf(HFONT font) {
-  LOGFONTW description = {};
-  if (!font || GetObjectW(font, sizeof(description), &description) != sizeof(description)) return 0;
-  return description.lfHeight;
-}
-
 TEST_F(TextInputDialogTest, IsAGeneralWindowWhoseFontGoesWithIt) {
   std::vector<HFONT> fonts;
   std::vector<LONG> heights;
@@ -158,8 +151,8 @@ TEST_F(TextInputDialogTest, IsAGeneralWindowWhoseFontGoesWithIt) {
                                                  L"Annotation Note", 360, 220);
         for (HWND child = GetWindow(window, GW_CHILD); child;
              child = GetWindow(child, GW_HWNDNEXT)) {
-          fonts.push_back(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
-          heights.push_back(HeightOf(fonts.back()));
+          fonts.push_back(general_window_test::FontOf(child));
+          heights.push_back(general_window_test::Describe(fonts.back()).lfHeight);
         }
         PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
       }},
@@ -170,7 +163,7 @@ TEST_F(TextInputDialogTest, IsAGeneralWindowWhoseFontGoesWithIt) {
     EXPECT_EQ(fonts[i], fonts[0]);
     EXPECT_EQ(heights[i], general_window_test::MessageFont().lfHeight);
   }
-  EXPECT_EQ(HeightOf(fonts[0]), 0);
+  EXPECT_EQ(general_window_test::Describe(fonts[0]).lfHeight, 0);
 }
 
 }  // namespace

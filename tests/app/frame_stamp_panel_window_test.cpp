@@ -7,6 +7,7 @@
 
 #include <gdiplus.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/main_frame.h"
 #include "common/frame_refresh.h"
 #include "document/app_state.h"
+#include "document/placed_item.h"
 #include "document/save_document.h"
 #include "fpdf_annot.h"
 #include "fpdfview.h"
@@ -127,6 +129,32 @@ TEST_F(FrameStampPanel, SwitchingThePanelOnDrawsTodaysDateStamp) {
   EXPECT_EQ(GetStampLibrary()[1].image.get(), user) << "the user stamps are not read again";
   Command(IDM_VIEW_ANNOTATION_PANEL);
   EXPECT_FALSE(g_app.stampPanelVisible);
+}
+
+// A Date stamp placed and not yet written keeps the picture it shows when
+// switching the panel on cannot draw the Date stamp again.
+TEST_F(FrameStampPanel, APlacedDateStampKeepsItsPictureWhenTheDateCannotBeDrawnAgain) {
+  ASSERT_TRUE(WriteSolidPng(StampFile(L"__date__.png"), 5, 5, Gdiplus::Color(255, 0, 0, 0)));
+  ASSERT_TRUE(DeleteFileW(StampFile(L"stamps.lst").c_str()));
+  LoadStampLibrary();
+  ASSERT_EQ(GetStampLibrary().size(), 1u);
+  const std::shared_ptr<Gdiplus::Bitmap> shown = EnsureStampImage(GetStampLibrary()[0]);
+  ASSERT_NE(shown, nullptr);
+  PlacedItem placed;
+  placed.libraryIndex = 0;
+  placed.width = 10;
+  placed.height = 10;
+  g_app.placedItems[0] = {placed};
+  // A folder in the Date stamp's place: it can be neither written nor read.
+  ASSERT_TRUE(DeleteFileW(StampFile(L"__date__.png").c_str()));
+  ASSERT_TRUE(CreateDirectoryW(StampFile(L"__date__.png").c_str(), nullptr));
+  Command(IDM_VIEW_ANNOTATION_PANEL);
+  RemoveDirectoryW(StampFile(L"__date__.png").c_str());
+  EXPECT_TRUE(GetStampLibrary().empty());
+  ASSERT_EQ(g_app.placedItems[0].size(), 1u);
+  EXPECT_EQ(g_app.placedItems[0][0].libraryIndex, -1);
+  EXPECT_EQ(g_app.placedItems[0][0].image, shown);
+  g_app.placedItems.clear();
 }
 
 class FrameStampDrag : public FrameStampPanel {

@@ -101,6 +101,19 @@ inline LOGFONTW MessageFont() {
   return metrics.lfMessageFont;
 }
 
+// The font a control uses.
+inline HFONT FontOf(HWND control) {
+  return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+}
+
+// The description of font; all zero once the font is deleted.
+inline LOGFONTW Describe(HFONT font) {
+  LOGFONTW description = {};
+  if (!font || GetObjectW(font, sizeof(description), &description) != sizeof(description))
+    return LOGFONTW{};
+  return description;
+}
+
 // The child of window whose text is text, or null.
 inline HWND ChildWithText(HWND window, const wchar_t* text) {
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

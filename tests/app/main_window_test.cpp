@@ -60,6 +60,15 @@ class MainWindowTest : public ::testing::Test {
     path_ = folder_.File(L"square.pdf");
     ASSERT_TRUE(WriteSquarePage(path_));
   }
+  // Starts a viewer of the fixture's file: true once its frame's title
+  // names the file.
+  bool StartViewer(AppProcess& viewer) {
+    if (!viewer.Start(L"--viewer \"" + path_ + L"\"")) return false;
+    HWND frame = viewer.WaitForFrame(L"BrimvaleViewerWnd");
+    return frame && WaitFor([&] {
+             return WindowTitle(frame) == L"Brimvale - Viewer (Read-Only) - square.pdf";
+           });
+  }
   ScopedFreshDataFolder dataFolder_;
   TempFolder folder_;
   std::wstring path_;
@@ -182,11 +191,7 @@ TEST_F(MainWindowTest, ViewerRunsBesideTheMainInstance) {
   ASSERT_TRUE(main.Start(L""));
   ASSERT_TRUE(main.WaitForFrame());
   AppProcess viewer;
-  ASSERT_TRUE(viewer.Start(L"--viewer \"" + path_ + L"\""));
-  HWND frame = viewer.WaitForFrame(L"BrimvaleViewerWnd");
-  ASSERT_TRUE(frame);
-  EXPECT_TRUE(
-      WaitFor([&] { return WindowTitle(frame) == L"Brimvale - Viewer (Read-Only) - square.pdf"; }));
+  ASSERT_TRUE(StartViewer(viewer));
   viewer.Close();
   main.Close();
 }
@@ -200,11 +205,7 @@ TEST_F(MainWindowTest, AViewerLeavesTheStampsFolderAlone) {
   CreateDirectoryW(stamps.c_str(), nullptr);
   DeleteFileW((stamps + L"stamps.lst").c_str());
   AppProcess viewer;
-  ASSERT_TRUE(viewer.Start(L"--viewer \"" + path_ + L"\""));
-  HWND frame = viewer.WaitForFrame(L"BrimvaleViewerWnd");
-  ASSERT_TRUE(frame);
-  EXPECT_TRUE(
-      WaitFor([&] { return WindowTitle(frame) == L"Brimvale - Viewer (Read-Only) - square.pdf"; }));
+  ASSERT_TRUE(StartViewer(viewer));
   viewer.Close();
   EXPECT_EQ(GetFileAttributesW((stamps + L"stamps.lst").c_str()), INVALID_FILE_ATTRIBUTES);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "binders/binder_file.h"
@@ -156,18 +157,24 @@ DWORD SleepingServer(const wchar_t* path) {
   return GetFileAttributesW(path);
 }
 
-TEST_F(BinderListTest, ABinderOnASleepingShareDoesNotHoldTheStartup) {
+// Runs work while every network server sleeps: a probe of a network path
+// waits until work has ended, after a time-out of one second.
+void WithSleepingServers(const std::function<void()>& work) {
   g_wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetFileAttributesQueryForTesting(SleepingServer);
   KeepFileProbeThreadsForTesting(true);
   g_settings.networkOpenTimeoutSeconds = 1;
-  ListInSettings({L"\\\\nas\\binders\\far.lst", MakeBinder(0)}, 2);
-  LoadBinderListAtStartup();
+  work();
   SetEvent(g_wake);
   JoinFileProbeThreadsForTesting();
   KeepFileProbeThreadsForTesting(false);
   SetFileAttributesQueryForTesting(nullptr);
   CloseHandle(g_wake);
+}
+
+TEST_F(BinderListTest, ABinderOnASleepingShareDoesNotHoldTheStartup) {
+  ListInSettings({L"\\\\nas\\binders\\far.lst", MakeBinder(0)}, 2);
+  WithSleepingServers(LoadBinderListAtStartup);
   EXPECT_EQ(g_networkAsks, 1);
   ASSERT_EQ(g_binderLibrary.size(), 2u);
   EXPECT_EQ(g_binderLibrary[1].name, L"b0");
@@ -177,6 +184,11 @@ TEST_F(BinderListTest, ABinderOnASleepingShareDoesNotHoldTheStartup) {
   LoadBinder(MakeBinder(1).c_str());
   EXPECT_EQ(ReadKey(L"Binders", L"Count"), L"3");
   EXPECT_EQ(ReadKey(L"Binders", L"Path2"), L"\\\\nas\\binders\\far.lst");
+  // Taken off the list by hand, it is not written back by a refresh.
+  ListInSettings({MakeBinder(0), MakeBinder(1)}, 2);
+  ReloadBinderList();
+  EXPECT_EQ(ReadKey(L"Binders", L"Count"), L"2");
+  EXPECT_EQ(ReadKey(L"Binders", L"Path2"), L"");
 }
 
 // Refreshing one binder whose share has gone to sleep leaves the library
@@ -190,16 +202,7 @@ TEST_F(BinderListTest, RefreshingABinderOnASleepingShareKeepsItListed) {
   g_binderLibrary.push_back(remote);
   SaveBinderList();
   ASSERT_EQ(ReadKey(L"Binders", L"Path1"), remotePath);
-  g_wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  SetFileAttributesQueryForTesting(SleepingServer);
-  KeepFileProbeThreadsForTesting(true);
-  g_settings.networkOpenTimeoutSeconds = 1;
-  RefreshBinder(1);
-  SetEvent(g_wake);
-  JoinFileProbeThreadsForTesting();
-  KeepFileProbeThreadsForTesting(false);
-  SetFileAttributesQueryForTesting(nullptr);
-  CloseHandle(g_wake);
+  WithSleepingServers([] { RefreshBinder(1); });
   ASSERT_EQ(g_binderLibrary.size(), 1u);
   EXPECT_EQ(g_binderLibrary[0].name, L"b0");
   EXPECT_EQ(ReadKey(L"Binders", L"Count"), L"2");

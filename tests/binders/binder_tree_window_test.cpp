@@ -183,6 +183,16 @@ class BinderTreeWindowTest : public BinderTest {
     SendMessageW(tree(), TVM_GETITEMRECT, textOnly, reinterpret_cast<LPARAM>(&rect));
     return rect;
   }
+  // The colour where a row's shelf dot goes, the tree painted anew.
+  COLORREF ShelfDotAt(HTREEITEM item) const {
+    InvalidateRect(tree(), nullptr, TRUE);
+    UpdateWindow(tree());
+    HDC dc = GetDC(tree());
+    const RECT r = Rect(item, true);
+    const COLORREF color = GetPixel(dc, r.right + 11, (r.top + r.bottom) / 2);
+    ReleaseDC(tree(), dc);
+    return color;
+  }
   // The node of binder (library index) among the roots.
   HTREEITEM Node(int binder) const {
     for (HTREEITEM root : Roots())
@@ -390,16 +400,8 @@ TEST_F(BinderTreeWindowTest, AShelvedMemberCarriesTheRedDot) {
   MakeBinder(L"Dots");
   g_binderLibrary[1].files = {L"C:\\one.pdf", L"C:\\two.pdf"};
   FillBinderTree();
-  InvalidateRect(tree(), nullptr, TRUE);
-  UpdateWindow(tree());
-  HDC dc = GetDC(tree());
-  const auto dotAt = [&](HTREEITEM item) {
-    const RECT r = Rect(item, true);
-    return GetPixel(dc, r.right + 11, (r.top + r.bottom) / 2);
-  };
-  EXPECT_EQ(dotAt(FileRow(1, 1)), RGB(220, 50, 50));
-  EXPECT_NE(dotAt(FileRow(1, 0)), RGB(220, 50, 50));
-  ReleaseDC(tree(), dc);
+  EXPECT_EQ(ShelfDotAt(FileRow(1, 1)), RGB(220, 50, 50));
+  EXPECT_NE(ShelfDotAt(FileRow(1, 0)), RGB(220, 50, 50));
 }
 
 // Rows of a long expanded binder go in over posted slices: the fill
@@ -430,12 +432,7 @@ TEST_F(BinderTreeWindowTest, ALongBinderFillsInSlicesAndKeepsItsRows) {
   EXPECT_TRUE(State(FileRow(1, 1498)) & TVIS_BOLD);
   EXPECT_TRUE(State(FileRow(1, 0)) & TVIS_CUT);
   SendMessageW(tree(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(FileRow(1, 1499)));
-  InvalidateRect(tree(), nullptr, TRUE);
-  UpdateWindow(tree());
-  HDC dc = GetDC(tree());
-  const RECT r = Rect(FileRow(1, 1499), true);
-  EXPECT_EQ(GetPixel(dc, r.right + 11, (r.top + r.bottom) / 2), RGB(220, 50, 50));
-  ReleaseDC(tree(), dc);
+  EXPECT_EQ(ShelfDotAt(FileRow(1, 1499)), RGB(220, 50, 50));
 }
 
 // Expanding a long collapsed binder waits for its rows, then opens it and

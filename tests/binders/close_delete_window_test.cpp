@@ -12,7 +12,9 @@
 
 namespace {
 
+using general_window_test::Describe;
 using general_window_test::ExpectWindowPattern;
+using general_window_test::FontOf;
 using general_window_test::MakeOwner;
 using general_window_test::MessageFont;
 
@@ -20,19 +22,12 @@ HWND g_owner = nullptr;
 std::vector<HFONT> g_fonts;
 std::vector<LONG> g_heights;
 
-// The font's height; 0 once the font is deleted.
-LONG HeightOf(HFONT font) {
-  LOGFONTW description = {};
-  if (!font || GetObjectW(font, sizeof(description), &description) != sizeof(description)) return 0;
-  return description.lfHeight;
-}
-
 void CheckAndCancel(HWND dialog) {
   ExpectWindowPattern(dialog, g_owner, L"BrimvaleCloseDelete",
                       L"Close or Delete Binder \u2014 Taxes", 380, 150);
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    g_fonts.push_back(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
-    g_heights.push_back(HeightOf(g_fonts.back()));
+    g_fonts.push_back(FontOf(child));
+    g_heights.push_back(Describe(g_fonts.back()).lfHeight);
   }
   PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
 }
@@ -51,7 +46,7 @@ TEST(CloseDeleteWindowTest, IsAGeneralWindowWhoseFontGoesWithIt) {
     EXPECT_EQ(g_fonts[i], g_fonts[0]);
     EXPECT_EQ(g_heights[i], MessageFont().lfHeight);
   }
-  EXPECT_EQ(HeightOf(g_fonts[0]), 0);
+  EXPECT_EQ(Describe(g_fonts[0]).lfHeight, 0);
 }
 
 }  // namespace

@@ -634,7 +634,8 @@ TEST_F(ShelfTest, DiscardingWhenRemovingAMemberAsksOnce) {
   AddPage();
   answers = {IDNO};
   ASSERT_TRUE(RemoveFileFromBinder(0, FindBinderFile(g_binderLibrary[0], a_.c_str()), true));
-  ASSERT_EQ(asked.size(), 1u) << testing::PrintToString(asked.back().text);
+  ASSERT_EQ(asked.size(), 1u) << testing::PrintToString(asked.empty() ? std::wstring()
+                                                                      : asked.back().text);
   EXPECT_NE(asked[0].text.find(L"No  -  Discard the changes and remove"), std::wstring::npos);
   EXPECT_FALSE(g_app.document) << "closed with its changes discarded";
   EXPECT_EQ(PagesOnDisk(a_), 2);

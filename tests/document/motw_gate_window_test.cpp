@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/general_window_util.h"
 #include "common/ui_seam.h"
 #include "document/motw_gate.h"
 #include "settings/settings.h"
@@ -54,24 +55,9 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
-HFONT FontOf(HWND control) {
-  return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-}
-
-// The description of font; all zero once the font is deleted.
-LOGFONTW Describe(HFONT font) {
-  LOGFONTW description = {};
-  if (!font || GetObjectW(font, sizeof(description), &description) != sizeof(description))
-    return LOGFONTW{};
-  return description;
-}
-
-LOGFONTW MessageFont() {
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof(metrics);
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-  return metrics.lfMessageFont;
-}
+using general_window_test::Describe;
+using general_window_test::FontOf;
+using general_window_test::MessageFont;
 
 class GateWindowTest : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include "document/page_text.h"
 #include "document/page_text_fill.h"
 #include "fpdf_text.h"
+#include "support/test_window.h"
 #include "view/find_fixture.h"
 #include "view/search.h"
 
@@ -25,17 +26,6 @@ namespace {
 using find_test::FindTest;
 
 constexpr int kPages = 8;
-
-// The text of page `page` of document as the engine extracts it now.
-std::wstring EngineText(FPDF_DOCUMENT document, int page, bool* charIndexed) {
-  FPDF_PAGE loaded = FPDF_LoadPage(document, page);
-  if (!loaded) return {};
-  FPDF_TEXTPAGE textPage = FPDFText_LoadPage(loaded);
-  std::wstring text = ExtractTextPageText(textPage, charIndexed);
-  if (textPage) FPDFText_ClosePage(textPage);
-  FPDF_ClosePage(loaded);
-  return text;
-}
 
 // kPages pages; page k shows "<word> page k" and a second line.
 std::string NumberedPdf(const std::string& word) {
@@ -72,7 +62,7 @@ TEST_F(PageTextFillTest, KeepsWhatTheEngineExtractsPageByPage) {
   EXPECT_FALSE(FillPageTexts(100));
   for (int k = 0; k < kPages; ++k) {
     bool charIndexed = false;
-    const std::wstring expected = EngineText(g_app.document, k, &charIndexed);
+    const std::wstring expected = find_test::EngineText(g_app.document, k, &charIndexed);
     const std::wstring* kept = FindKeptPageText(g_app.document, k);
     ASSERT_NE(kept, nullptr) << "page " << k;
     EXPECT_EQ(*kept, expected) << "page " << k;
@@ -121,7 +111,7 @@ TEST_F(PageTextFillTest, AClosedDocumentsHandleServesTheNextDocument) {
     bool charIndexed = false;
     const std::wstring* kept = FindKeptPageText(g_app.document, k);
     ASSERT_NE(kept, nullptr) << "page " << k;
-    EXPECT_EQ(*kept, EngineText(g_app.document, k, &charIndexed)) << "page " << k;
+    EXPECT_EQ(*kept, find_test::EngineText(g_app.document, k, &charIndexed)) << "page " << k;
     EXPECT_EQ(kept->find(L"harbour"), std::wstring::npos);
   }
 }
@@ -146,13 +136,8 @@ void DispatchWaiting() {
 }
 
 TEST_F(PageTextFillTest, AWaitingPaintOrInputEndsTheFillAtOnce) {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = CountingWndProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"BrimvalePageTextFillTest";
-  RegisterClassW(&wc);
-  HWND window = CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                200, 200, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND window = brimvale_test::MakeTestPopup(L"BrimvalePageTextFillTest", CountingWndProc, 200, 200,
+                                             WS_VISIBLE);
   ASSERT_NE(window, nullptr);
   DispatchWaiting();
   Show(NumberedPdf("harbour"));

@@ -32,6 +32,13 @@ class PrintEngineTest : public ::testing::Test {
     return RunPrintEngine(document, FPDF_GetPageCount(document), currentPage, nullptr,
                           L"Report.pdf");
   }
+  // Prints document into a fresh log, with a fresh script that set changed.
+  PrintEngineResult PrintWith(FPDF_DOCUMENT document, void (*set)(TestPrintScript&)) {
+    DeleteFileW(logPath_.c_str());
+    script_ = TestPrintScript();
+    set(script_);
+    return Print(document);
+  }
   Lines Log() const { return ReadLogLines(logPath_); }
 
   // The black box of each page printed on the memory surface.
@@ -214,10 +221,7 @@ TEST_F(PrintEngineTest, FailedJobCallsAreReportedAsNotPrinted) {
   auto document = BlackPagesDocument({200, 300, 400}, {300, 300, 300});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DeleteFileW(logPath_.c_str());
-    script_ = TestPrintScript();
-    c.set(script_);
-    EXPECT_EQ(Print(document.get()), PrintEngineResult::NotPrinted);
+    EXPECT_EQ(PrintWith(document.get(), c.set), PrintEngineResult::NotPrinted);
     EXPECT_EQ(script_.endDocs, c.endDocs);
     EXPECT_EQ(script_.aborts, c.aborts);
     Lines log = Log();
@@ -267,10 +271,7 @@ TEST_F(PrintEngineTest, AFailedDialogIsNotPrinted) {
   auto document = BlackPagesDocument({200}, {300});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DeleteFileW(logPath_.c_str());
-    script_ = TestPrintScript();
-    c.set(script_);
-    EXPECT_EQ(Print(document.get()), PrintEngineResult::NotPrinted);
+    EXPECT_EQ(PrintWith(document.get(), c.set), PrintEngineResult::NotPrinted);
     EXPECT_TRUE(script_.dialogShown);
     EXPECT_EQ(script_.startDocs, 0);
     Lines log = Log();
@@ -307,9 +308,12 @@ TEST_F(PrintEngineTest, WithoutPrinterNoDialogIsShown) {
                           "  no printer is installed; nothing printed", "PRINT done: crashed=0"}));
 }
 
-// Counts the band images of a metafile.
-int CALLBACK CountBands(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM count) {
-  if (record->iType == EMR_STRETCHDIBITS) ++*reinterpret_cast<int*>(count);
+// The destination rectangle of each band image of a metafile, in order.
+int CALLBACK CollectBandRects(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM rects) {
+  if (record->iType != EMR_STRETCHDIBITS) return 1;
+  const auto* band = reinterpret_cast<const EMRSTRETCHDIBITS*>(record);
+  reinterpret_cast<std::vector<RECT>*>(rects)->push_back(
+      RECT{band->xDest, band->yDest, band->xDest + band->cxDest, band->yDest + band->cyDest});
   return 1;
 }
 
@@ -360,9 +364,9 @@ TEST_F(PrintEngineTest, BandsOnAMetafileMatchTheEnginesOwnRender) {
   ASSERT_TRUE(RenderPageToDc(recorder, page, placement, static_cast<size_t>(rows) * 306 * 4));
   HENHMETAFILE metafile = CloseEnhMetaFile(recorder);
   ASSERT_NE(metafile, nullptr);
-  int bands = 0;
-  EnumEnhMetaFile(nullptr, metafile, CountBands, &bands, nullptr);
-  EXPECT_EQ(bands, (396 + rows - 1) / rows);
+  std::vector<RECT> bands;
+  EnumEnhMetaFile(nullptr, metafile, CollectBandRects, &bands, nullptr);
+  EXPECT_EQ(bands.size(), static_cast<size_t>((396 + rows - 1) / rows));
 
   // The bands put together as the printer gets them hold the engine's
   // picture of the page at the placement. (Played back through GDI the
@@ -396,15 +400,6 @@ TEST_F(PrintEngineTest, BandsOnAMetafileMatchTheEnginesOwnRender) {
   FPDFBitmap_Destroy(reference);
   DeleteEnhMetaFile(metafile);
   FPDF_ClosePage(page);
-}
-
-// The destination rectangle of each band image of a metafile, in order.
-int CALLBACK CollectBandRects(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM rects) {
-  if (record->iType != EMR_STRETCHDIBITS) return 1;
-  const auto* band = reinterpret_cast<const EMRSTRETCHDIBITS*>(record);
-  reinterpret_cast<std::vector<RECT>*>(rects)->push_back(
-      RECT{band->xDest, band->yDest, band->xDest + band->cxDest, band->yDest + band->cyDest});
-  return 1;
 }
 
 TEST_F(PrintEngineTest, WholeJobOnAMetafileTarget) {

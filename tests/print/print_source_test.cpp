@@ -112,45 +112,6 @@ TEST_F(PrintSourceTest, InMemoryCopyHoldsTheChangesForTheFallback) {
   EXPECT_EQ(GetPendingPageRotation(0), 2);
 }
 
-bool IsYellow(int r, int g, int b) { return r > 200 && g > 180 && b < 120; }
-bool IsRed(int r, int g, int b) { return r > 200 && g < 80 && b < 80; }
-bool IsTextRed(int r, int g, int b) { return r > 150 && g < 100 && b < 100; }
-
-// How many pixels of each of page 0's three marks - the highlight over
-// "Hello", the stamp and the text drop placed below - show when the page
-// is rendered at 72 dpi as printing renders it.
-struct Marks {
-  int highlight = 0, stamp = 0, textDrop = 0;
-};
-
-Marks PrintedMarks(FPDF_DOCUMENT document) {
-  Marks marks;
-  ScopedPage page(FPDF_LoadPage(document, 0));
-  if (!page) return marks;
-  const int width = 612, height = 792;
-  ScopedBitmap bitmap(FPDFBitmap_Create(width, height, 0));
-  FPDFBitmap_FillRect(bitmap.get(), 0, 0, width, height, 0xFFFFFFFF);
-  FPDF_RenderPageBitmap(bitmap.get(), page.get(), 0, 0, width, height, 0,
-                        FPDF_ANNOT | FPDF_PRINTING);
-  const auto* bits = static_cast<const unsigned char*>(FPDFBitmap_GetBuffer(bitmap.get()));
-  const int stride = FPDFBitmap_GetStride(bitmap.get());
-  auto count = [&](int left, int top, int right, int bottom, bool (*test)(int, int, int)) {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) {
-        const unsigned char* p = bits + static_cast<size_t>(y) * stride + x * 4;
-        n += test(p[2], p[1], p[0]);
-      }
-    return n;
-  };
-  // "Hello" on the first line: baseline 700, 24 pt.
-  marks.highlight = count(72, 70, 130, 100, IsYellow);
-  // The stamp covers x 320..380, y 300..340 in page space.
-  marks.stamp = count(322, 454, 378, 490, IsRed);
-  marks.textDrop = count(320, 600, 450, 642, IsTextRed);
-  return marks;
-}
-
 TEST_F(PrintSourceTest, PrintCopiesHoldTheMarkupAndThePendingItemsAsPrinted) {
   placed_item_test::GdiplusSession gdiplus;
   ASSERT_TRUE(gdiplus.ok());
@@ -180,7 +141,7 @@ TEST_F(PrintSourceTest, PrintCopiesHoldTheMarkupAndThePendingItemsAsPrinted) {
   ASSERT_TRUE(fallback);
   for (FPDF_DOCUMENT copy : {child.get(), fallback.get()}) {
     SCOPED_TRACE(copy == child.get() ? "child" : "fallback");
-    const Marks marks = PrintedMarks(copy);
+    const placed_item_test::Marks marks = placed_item_test::PrintedMarks(copy);
     EXPECT_GT(marks.highlight, 400);
     EXPECT_GT(marks.stamp, 1800);
     EXPECT_GT(marks.textDrop, 50);

@@ -660,7 +660,9 @@ TEST(SettingsEntries, AChangeGoesThroughTheKeysRule) {
     EXPECT_EQ(GetSettingEntry(c.id).get(), c.stored) << static_cast<int>(c.id);
   }
   // A key whose field is a step of its own is left alone.
+  g_settings.recentFiles = {L"C:\\a.pdf"};
   ChangeSetting(SettingId::RecentFilesCount, 3);
+  EXPECT_EQ(g_settings.recentFiles, std::vector<std::wstring>{L"C:\\a.pdf"});
   g_settings = Settings();
 }
 

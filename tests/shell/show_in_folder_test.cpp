@@ -14,6 +14,7 @@
 #include "shell/user_guide.h"
 #include "shell/viewer_process.h"
 #include "support/engine_env.h"
+#include "support/file_bytes.h"
 #include "support/ui_recorder.h"
 
 namespace shell_test {
@@ -62,9 +63,7 @@ int EndNewExplorers(const std::set<DWORD>& before, DWORD waitMs) {
 TEST(ShowFileInFolder, ReturnsAfterAskingTheShellForAFile) {
   brimvale_test::TempFolder folder;
   const std::wstring file = folder.File(L"shown.pdf");
-  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-  CloseHandle(handle);
+  ASSERT_TRUE(brimvale_test::WriteBytes(file, ""));
   const std::set<DWORD> before = ExplorerProcesses();
   EXPECT_TRUE(ShowFileInFolder(file.c_str()));
   EXPECT_TRUE(ShowFileInFolder(file.c_str())) << "COM is balanced: a second call works alike";
@@ -91,9 +90,7 @@ HRESULT RecordFolderCall(PCIDLIST_ABSOLUTE folder, UINT count, PCUITEMID_CHILD_A
 TEST(ShowFileInFolder, AsksTheShellToOpenTheFilesFolderWithTheFileSelected) {
   brimvale_test::TempFolder folder;
   const std::wstring file = folder.File(L"shown.pdf");
-  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-  CloseHandle(handle);
+  ASSERT_TRUE(brimvale_test::WriteBytes(file, ""));
   g_folderCalls.clear();
   SetOpenFolderAndSelectForTesting(RecordFolderCall);
   EXPECT_TRUE(ShowFileInFolder(file.c_str()));

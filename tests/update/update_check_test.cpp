@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "document/app_state.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "support/engine_env.h"
@@ -148,6 +149,17 @@ TEST_F(UpdateCheck, AutomaticCheckRecordsTheDateSilentlyEvenWhenItFailed) {
   // A later check that finds the version current keeps the notice.
   HandleUpdateResult(nullptr, NewResult(false, false, false));
   EXPECT_EQ(g_availableUpdate.version, L"1.4.3.243");
+}
+
+// A read-only viewer keeps the date for its own run and writes nothing.
+TEST_F(UpdateCheck, AnAutomaticCheckInAViewerWritesNoSettings) {
+  brimvale_test::UiRecorder ui;
+  g_readOnlyViewer = true;
+  HandleUpdateResult(nullptr, NewResult(false, true, false));
+  g_readOnlyViewer = false;
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(g_settings.lastUpdateCheckDate, GetTodayYmd());
+  EXPECT_EQ(GetFileAttributesW(ini_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(UpdateCheck, ManualCheckReportsAndLeavesTheDate) {

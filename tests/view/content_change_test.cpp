@@ -40,21 +40,6 @@ class ContentChangeTest : public FindTest {
     FindTest::TearDown();
   }
 
-  // The page's text as the engine extracts it now.
-  static std::wstring FreshText(FPDF_DOCUMENT document, int index) {
-    ScopedPage page(FPDF_LoadPage(document, index));
-    ScopedTextPage textPage(FPDFText_LoadPage(page.get()));
-    return ExtractTextPageText(textPage.get());
-  }
-
-  // The kept text of the page is either gone or what the engine gives now.
-  static void ExpectKeptTextIsFresh(FPDF_DOCUMENT document, int index) {
-    const std::wstring* kept = FindKeptPageText(document, index);
-    if (kept) {
-      EXPECT_EQ(*kept, FreshText(document, index));
-    }
-  }
-
   brimvale_test::TempFolder folder_;
 };
 
@@ -74,7 +59,7 @@ TEST_F(ContentChangeTest, WrittenRotationsThenSaveAsDropTheHitsAndTheKeptText) {
   ASSERT_EQ(FPDFPage_GetRotation(g_app.panes[0].pdfPage), 1);
 
   EXPECT_TRUE(g_app.searchHits.empty());
-  ExpectKeptTextIsFresh(document, 0);
+  EXPECT_EQ(FindKeptPageText(document, 0), nullptr);
   SearchWholeDocument(L"zeta");
   ASSERT_EQ(g_app.searchHits.size(), 1u);
   EXPECT_EQ(HitText(0, g_app.searchHits[0]), L"zeta");
@@ -94,7 +79,7 @@ TEST_F(ContentChangeTest, AFailedSaveAfterWrittenRotationsDropsTheHitsAndTheKept
   SaveActiveDocumentAs();
   ASSERT_EQ(FPDFPage_GetRotation(g_app.panes[0].pdfPage), 1);
   EXPECT_TRUE(g_app.searchHits.empty());
-  ExpectKeptTextIsFresh(document, 0);
+  EXPECT_EQ(FindKeptPageText(document, 0), nullptr);
 }
 
 TEST_F(ContentChangeTest, FlattenedStampTextIsFound) {
@@ -121,7 +106,7 @@ TEST_F(ContentChangeTest, FlattenedStampTextIsFound) {
   UiRecorder ui;
   ui.answers = {IDOK};
   FlattenDocument();
-  ASSERT_EQ(FreshText(document, 0).find(L"zebra") != std::wstring::npos, true);
+  ASSERT_EQ(find_test::EngineText(document, 0).find(L"zebra") != std::wstring::npos, true);
   SearchWholeDocument(L"zebra");
   EXPECT_EQ(g_app.searchHits.size(), 1u);
 }

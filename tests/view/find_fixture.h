@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/scoped_engine.h"
 #include "document/app_state.h"
 #include "document/document_access.h"
+#include "document/page_text.h"
 #include "fpdf_text.h"
 #include "fpdfview.h"
 #include "support/open_view_fixture.h"
@@ -91,6 +93,16 @@ inline std::wstring TextOf(FPDF_TEXTPAGE textPage, int start, int count) {
   const int written = FPDFText_GetText(textPage, start, count, units.data());
   if (written <= 1) return {};
   return std::wstring(units.begin(), units.begin() + written - 1);
+}
+
+// The text of page `page` of document as the engine extracts it now
+// (charIndexed as ExtractTextPageText sets it); empty when the page
+// cannot be loaded.
+inline std::wstring EngineText(FPDF_DOCUMENT document, int page, bool* charIndexed = nullptr) {
+  ScopedPage loaded(FPDF_LoadPage(document, page));
+  if (!loaded) return {};
+  ScopedTextPage textPage(FPDFText_LoadPage(loaded.get()));
+  return ExtractTextPageText(textPage.get(), charIndexed);
 }
 
 class FindTest : public ::testing::Test {

@@ -487,8 +487,8 @@ int Run(const Options& options) {
       if (!document) return 1;
       g_app.document = document;
       start = NowMs();
-      int filled = 0;
-      while (FillPageTexts(1)) ++filled;
+      while (FillPageTexts(1)) {
+      }
       const double fillMs = NowMs() - start;
       std::printf(
           "search idle fill of %d pages' texts: %.1f ms, at most one page between messages\n",

@@ -9,6 +9,7 @@
 #include "document/app_state.h"
 #include "document/atomic_write.h"
 #include "document/close_document.h"
+#include "document/document_access.h"
 #include "document/open_document.h"
 #include "document/page_operations.h"
 #include "document/save_document.h"
@@ -21,18 +22,10 @@
 
 namespace {
 
-std::string Utf8(const std::wstring& wide) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? static_cast<size_t>(n) : 1, '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, out.data(), n, nullptr, nullptr);
-  out.resize(out.size() - 1);
-  return out;
-}
-
 // The engine alone: the page deleted, the next one loaded and rendered at
 // the size the pane's bitmap had.
-double EngineDeleteAndRender(const std::string& utf8, int page, int width, int height) {
-  FPDF_DOCUMENT document = FPDF_LoadDocument(utf8.c_str(), nullptr);
+double EngineDeleteAndRender(const std::wstring& path, int page, int width, int height) {
+  FPDF_DOCUMENT document = LoadPdfDocument(path.c_str());
   if (!document) return 0;
   const double start = NowMs();
   FPDFPage_Delete(document, page);
@@ -45,15 +38,14 @@ double EngineDeleteAndRender(const std::string& utf8, int page, int width, int h
   const double ms = NowMs() - start;
   if (bitmap) FPDFBitmap_Destroy(bitmap);
   if (next) FPDF_ClosePage(next);
-  FPDF_CloseDocument(document);
+  CloseEngineDocument(document);
   return ms;
 }
 
 // The engine alone: the document with a page deleted written beside path
 // and put in its place, as any save of ours writes.
 double EngineSave(const std::wstring& path, int page) {
-  const std::string utf8 = Utf8(path);
-  FPDF_DOCUMENT document = FPDF_LoadDocument(utf8.c_str(), nullptr);
+  FPDF_DOCUMENT document = LoadPdfDocument(path.c_str());
   if (!document) return 0;
   FPDFPage_Delete(document, page);
   const std::wstring copy = path + L".plain.pdf";
@@ -61,7 +53,7 @@ double EngineSave(const std::wstring& path, int page) {
   const std::wstring temporary = WriteTemporaryCopy(document, copy.c_str());
   const bool ok = !temporary.empty() && ReplaceFileWithTemporary(temporary.c_str(), copy.c_str());
   const double ms = NowMs() - start;
-  FPDF_CloseDocument(document);
+  CloseEngineDocument(document);
   DeleteFileW(copy.c_str());
   return ok ? ms : 0;
 }
@@ -85,7 +77,7 @@ int RunPageOpsBenchmark(const std::wstring& path, int pages) {
     const int page = pages / 2;
     GoToPage(0, page, 0);
     const int width = g_app.panes[0].bitmapWidth, height = g_app.panes[0].bitmapHeight;
-    const double reference = EngineDeleteAndRender(Utf8(path), page, width, height);
+    const double reference = EngineDeleteAndRender(path, page, width, height);
     double start = NowMs();
     DeleteCurrentPage();
     const double deleted = NowMs() - start;

@@ -324,17 +324,17 @@ int TimeStampStartups(const std::wstring& program, const std::wstring& line,
     std::printf("startup with stamps: could not put %ls aside\n", folder.c_str());
     return 1;
   }
-  std::vector<double> frames[2], shown[2];
+  std::vector<double> frames, shown[2];  // the frames' times are not shown
   std::wstring runs[2];
   int result = 1;
   CreateDirectoryW(folder.c_str(), nullptr);
   if (TimeStartups(program, line, L"BrimvaleWnd", false, false, L" with the Date stamp alone",
-                   frames[0], shown[0], runs[0]) == 0) {
+                   frames, shown[0], runs[0]) == 0) {
     if (!FillStampsFolder(image))
       std::printf("startup with stamps: could not import %ls as 50 stamps\n", image.c_str());
     else
       result = TimeStartups(program, line, L"BrimvaleWnd", false, false,
-                            L" with the Date stamp and 50 stamps", frames[1], shown[1], runs[1]);
+                            L" with the Date stamp and 50 stamps", frames, shown[1], runs[1]);
   }
   RemoveFolder(folder + L"\\");
   MoveFileW(saved.c_str(), folder.c_str());

@@ -26,6 +26,7 @@
 #include "fpdf_edit.h"
 #include "fpdf_text.h"
 #include "support/engine_env.h"
+#include "support/open_view_fixture.h"
 
 namespace placed_item_test {
 
@@ -112,26 +113,9 @@ inline Marks PrintedMarks(FPDF_DOCUMENT document) {
   return marks;
 }
 
-// The pixels of pane 0's rendered page (the engine's painting, without
-// the pending items drawn over it), BGRx, top-down; empty without one.
-inline std::vector<uint32_t> RenderedPixels() {
-  const PaneState& state = g_app.panes[0];
-  DIBSECTION section = {};
-  if (!state.bitmap || GetObjectW(state.bitmap, sizeof(section), &section) != sizeof(section) ||
-      !section.dsBm.bmBits)
-    return {};
-  std::vector<uint32_t> pixels(static_cast<size_t>(state.bitmapWidth) * state.bitmapHeight);
-  const auto* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
-  for (int y = 0; y < state.bitmapHeight; ++y)
-    std::memcpy(&pixels[static_cast<size_t>(y) * state.bitmapWidth],
-                bits + static_cast<size_t>(section.dsBm.bmWidthBytes) * y,
-                static_cast<size_t>(state.bitmapWidth) * 4);
-  return pixels;
-}
-
 // Red pixels of pane 0's rendered page; -1 without one.
 inline int RenderedRedPixels() {
-  const std::vector<uint32_t> pixels = RenderedPixels();
+  const std::vector<uint32_t> pixels = open_view_test::RenderedPixels(0);
   if (pixels.empty()) return -1;
   const int width = g_app.panes[0].bitmapWidth;
   return CountPixels(pixels, width, 0, 0, width, g_app.panes[0].bitmapHeight, IsRed);

@@ -48,7 +48,6 @@ using placed_item_test::PageAnnotations;
 using placed_item_test::PageRecords;
 using placed_item_test::PendingStamp;
 using placed_item_test::PendingTextDrop;
-using placed_item_test::RenderedPixels;
 using placed_item_test::RenderPage;
 using placed_item_test::SolidImage;
 
@@ -369,7 +368,7 @@ TEST_P(PageSpaceTest, SavedItemsArePaintedWhereTheScreenDrewThem) {
   g_app.panes[0].panX = 0;
   g_app.panes[0].panY = 0;
   RenderPanePage(0);
-  const std::vector<uint32_t> pixels = RenderedPixels();
+  const std::vector<uint32_t> pixels = open_view_test::RenderedPixels(0);
   ASSERT_FALSE(pixels.empty());
 
   // The stamp: its centre and its enclosing box.
@@ -615,7 +614,9 @@ TEST_F(PlacedItemsTest, TheEngineStopsPaintingADetachedStamp) {
   LoadPanePage(0, 0);
   RenderPanePage(0);
   auto redPixels = [] {
-    return FindInk(RenderedPixels(), [](int r, int g, int b) { return IsRed(r, g, b); }).count;
+    return FindInk(open_view_test::RenderedPixels(0),
+                   [](int r, int g, int b) { return IsRed(r, g, b); })
+        .count;
   };
   ASSERT_GT(redPixels(), 1000);
   g_app.selectedItem = SelectedItem{0, 0};

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,25 @@ inline void PutInPaneSlot(int pane, brimvale_test::UniqueDocument document, cons
   state.pageCount = FPDF_GetPageCount(document.get());
   state.document = document.release();
   wcscpy(state.path, path);
+}
+
+// The pixels of the pane's rendered page (the engine's painting, without
+// what the frame draws over it), BGRx, top-down, bitmapWidth to a row;
+// empty without a DIB section of at least that size.
+inline std::vector<uint32_t> RenderedPixels(int pane) {
+  const PaneState& state = g_app.panes[pane];
+  DIBSECTION section = {};
+  if (!state.bitmap || GetObjectW(state.bitmap, sizeof(section), &section) != sizeof(section) ||
+      !section.dsBm.bmBits || section.dsBm.bmWidth < state.bitmapWidth ||
+      section.dsBm.bmHeight < state.bitmapHeight)
+    return {};
+  std::vector<uint32_t> pixels(static_cast<size_t>(state.bitmapWidth) * state.bitmapHeight);
+  const auto* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+  for (int y = 0; y < state.bitmapHeight; ++y)
+    std::memcpy(&pixels[static_cast<size_t>(y) * state.bitmapWidth],
+                bits + static_cast<size_t>(section.dsBm.bmWidthBytes) * y,
+                static_cast<size_t>(state.bitmapWidth) * 4);
+  return pixels;
 }
 
 // Width in points of the page loaded in the pane. CreateBlankDocument makes

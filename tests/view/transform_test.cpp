@@ -18,6 +18,7 @@
 #include "fpdf_edit.h"
 #include "fpdf_text.h"
 #include "fpdf_transformpage.h"
+#include "support/open_view_fixture.h"
 #include "support/pdf_fixtures.h"
 #include "view/pane_geometry.h"
 #include "view/pane_view.h"
@@ -253,23 +254,7 @@ bool IsDark(const uint32_t* pixels, int width, int height, int x, int y) {
   return (p & 0xFF) < 96 && ((p >> 8) & 0xFF) < 96 && ((p >> 16) & 0xFF) < 96;
 }
 
-// The pixels of the pane's rendered page, BGRx, top-down, bitmapWidth to
-// a row (the DIB section may be larger); empty without a DIB section.
-std::vector<uint32_t> RenderedPixels(int pane) {
-  const PaneState& state = g_app.panes[pane];
-  DIBSECTION section = {};
-  if (!state.bitmap || GetObjectW(state.bitmap, sizeof(section), &section) != sizeof(section) ||
-      !section.dsBm.bmBits || section.dsBm.bmWidth < state.bitmapWidth ||
-      section.dsBm.bmHeight < state.bitmapHeight)
-    return {};
-  std::vector<uint32_t> pixels(static_cast<size_t>(state.bitmapWidth) * state.bitmapHeight);
-  const auto* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
-  for (int y = 0; y < state.bitmapHeight; ++y)
-    std::memcpy(&pixels[static_cast<size_t>(y) * state.bitmapWidth],
-                bits + static_cast<size_t>(section.dsBm.bmWidthBytes) * y,
-                static_cast<size_t>(state.bitmapWidth) * 4);
-  return pixels;
-}
+using open_view_test::RenderedPixels;
 
 struct InkBox {
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive
